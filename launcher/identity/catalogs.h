@@ -1,0 +1,21 @@
+// The two message catalogs, their directory and the translation lookup.
+#pragma once
+
+#include <QString>
+
+class QCoreApplication;
+class QTranslator;
+
+// KORVUNDIR<sep>lib<sep>locale. Does not return when KORVUNDIR is unset or
+// empty or the directory does not exist: writes an untranslated fatal
+// message to standard error and exits with status 1.
+QString catalogDirectory();
+
+// Loads "perllauncher_<locale>" into the launcher translator and
+// "zevoident_<locale>" into the identity translator, and installs each one
+// that loaded. A missing or unreadable catalog is skipped silently.
+void loadMessageCatalogs(QCoreApplication* application, QTranslator* launcherTranslator,
+                         QTranslator* identityTranslator);
+
+// The installed catalogs' translation, or the source text itself.
+QString translateText(const char* context, const char* source, const char* comment);

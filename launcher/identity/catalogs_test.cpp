@@ -1,0 +1,177 @@
+#include "launch/strings.h"
+#include "launcher/identity/bases.h"
+#include "launcher/identity/catalogs.h"
+#include "launcher/identity/lines.h"
+#include "launcher/identity/status.h"
+#include "launcher/state.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Every text the launcher hands to the translation lookup.
+std::vector<MessageText> allTranslatedTexts()
+{
+    std::vector<MessageText> texts = {msgAmbiguousOption,      msgAmbiguousContinuation, msgUnknownOption,
+                                      msgCreateProcessFailed,  msgPrecedingCommandLine,  msgFollowingCommandLine,
+                                      msgErrorPrefix,          msgInfo,                  msgProductVersion,
+                                      msgCurrentSettings,      msgPathToCmd};
+    for (int i = 0; i < statusMessageCount(); ++i)
+        texts.push_back({"Message", {statusMessageAt(i), ""}});
+    for (int i = 0; i < shortProductNameCount; ++i)
+        texts.push_back({"ZEVOIdent", {shortProductName(i), ""}});
+    return texts;
+}
+
+TEST(Catalogs, GermanCatalogsCoverEveryTranslatedText)
+{
+    QTranslator launcher, identity;
+    ASSERT_TRUE(launcher.load(QStringLiteral("perllauncher_de"), QStringLiteral(LAUNCHER_LOCALE_DIR)));
+    ASSERT_TRUE(identity.load(QStringLiteral("zevoident_de"), QStringLiteral(LAUNCHER_LOCALE_DIR)));
+    for (const MessageText& m : allTranslatedTexts()) {
+        QTranslator& catalog = std::string(m.context) == "ZEVOIdent" ? identity : launcher;
+        // The lookup with the exact comment, as the launcher makes it.
+        EXPECT_FALSE(catalog.translate(m.context, m.text.source, m.text.comment).isEmpty())
+            << m.context << " lacks: [" << m.text.source << "] comment [" << m.text.comment << "]";
+    }
+}
+
+class LineForms : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        launcherStateReset();
+        ASSERT_EQ(stringDuplicate(&launcherState.programName, "tool"), 0);
+    }
+    void TearDown() override { launcherStateReset(); }
+};
+
+struct LineCase {
+    const char* what;
+    std::function<void()> write;
+    const char* english;
+    const char* german;
+};
+
+TEST_F(LineForms, EnglishAndGermanByteForByte)
+{
+    const LineCase cases[] = {
+        {"identity line, empty argument", [] { writeIdentityLine(stderr, msgUnknownOption, ""); },
+         "Korvun tool - WARNING: Unknown option \"\" ignored\n",
+         "Korvun tool - WARNUNG: Unbekannte Option \"\" ignoriert\n"},
+        {"identity line, two arguments", [] { writeIdentityLine(stderr, msgAmbiguousOption, "-", "-VERSION"); },
+         "Korvun tool - WARNING: Ambiguous option \"-\", do you mean -VERSION ?\n",
+         "Korvun tool - WARNUNG: Mehrdeutige Option \"-\", meinen Sie -VERSION ?\n"},
+        {"an argument holding %2 is not substituted again",
+         [] { writeIdentityLine(stderr, msgAmbiguousOption, "%2", "-V"); },
+         "Korvun tool - WARNING: Ambiguous option \"%2\", do you mean -V ?\n",
+         "Korvun tool - WARNUNG: Mehrdeutige Option \"%2\", meinen Sie -V ?\n"},
+        {"bare text keeps percent signs", [] { writeBareText(stderr, msgAmbiguousContinuation, "%d%s%n"); },
+         "                          or do you mean %d%s%n ?\n",
+         "                          oder meinen Sie %d%s%n ?\n"},
+        {"error line", [] { writeErrorLine(stderr, 1); }, "Korvun tool - ERROR: No memory left\n",
+         "Korvun tool - FEHLER: Kein Speicher mehr frei\n"},
+        {"error line of a two-line message", [] { writeErrorLine(stderr, 10); },
+         "Korvun tool - ERROR: Cannot retrieve ORLTGT automatically,\n  please set ORLTGT variable\n",
+         "Korvun tool - FEHLER: ORLTGT kann nicht automatisch ermittelt werden,\n  bitte die Variable ORLTGT "
+         "setzen\n"},
+        {"error line fallback", [] { writeErrorLine(stderr, 42); },
+         "Korvun tool - ERROR: No message for this error status\n",
+         "Korvun tool - FEHLER: Keine Meldung f\xC3\xBCr diesen Fehlerstatus\n"},
+        {"version identity line", [] { writeVersionIdentityLine(stderr, msgInfo); }, "Korvun tool - INFO\n",
+         "Korvun tool - INFO\n"},
+    };
+    for (const LineCase& c : cases)
+        EXPECT_EQ(stderrOf(c.write), c.english) << c.what;
+    GermanCatalogs german;
+    for (const LineCase& c : cases)
+        EXPECT_EQ(stderrOf(c.write), c.german) << c.what;
+}
+
+TEST_F(LineForms, ProductVariantSelectsTheLabel)
+{
+    launcherState.productVariant = 1;
+    EXPECT_EQ(stderrOf([] { writeIdentityLine(stderr, msgPrecedingCommandLine); }),
+              "M+VQ tool - The preceding command-line caused an error\n");
+}
+
+class CatalogDirectory : public testing::Test {
+protected:
+    TempTree tree;
+};
+
+TEST_F(CatalogDirectory, RootUnsetOrEmptyIsFatal)
+{
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        EnvGuard root("KORVUNDIR", value);
+        EXPECT_EXIT(catalogDirectory(), testing::ExitedWithCode(1),
+                    "^Fatal Error: please setup KORVUNDIR environment variable.\n$");
+    }
+}
+
+TEST_F(CatalogDirectory, MissingDirectoryOrFileIsFatal)
+{
+    EnvGuard root("KORVUNDIR", tree.path().c_str());
+    std::string expected = "^Fatal Error: directory doesn't exist '" + tree.path() + sep() + "lib" + sep() +
+                           "locale'\n$";
+    EXPECT_EXIT(catalogDirectory(), testing::ExitedWithCode(1), expected);
+    tree.writeFile("lib/locale", "not a directory");
+    EXPECT_EXIT(catalogDirectory(), testing::ExitedWithCode(1), expected);
+}
+
+TEST_F(CatalogDirectory, RootIsUsedAsGiven)
+{
+    tree.makeDir("lib/locale");
+    std::string withSeparator = tree.path() + sep();
+    EnvGuard root("KORVUNDIR", withSeparator.c_str());
+    EXPECT_EQ(catalogDirectory().toStdString(), tree.path() + sep() + sep() + "lib" + sep() + "locale");
+}
+
+// Catalogs named for the current locale are installed; a broken one is
+// skipped without a word and its texts stay English.
+TEST_F(CatalogDirectory, LoadsCatalogsOfTheLocaleAndSkipsBrokenOnes)
+{
+    tree.makeDir("lib/locale");
+    EnvGuard root("KORVUNDIR", tree.path().c_str());
+    std::string locale = QLocale::system().name().toStdString();
+    std::string launcherCatalog = tree / ("lib/locale/perllauncher_" + locale + ".qm");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LAUNCHER_LOCALE_DIR "/perllauncher_de.qm"),
+                            QString::fromStdString(launcherCatalog)));
+    for (const char* broken : {"", "\x3c\xb8\x64\x18\xca\xef\x9c\x95", "not a catalog at all"})
+        tree.writeFile("lib/locale/zevoident_" + locale + ".qm", broken);
+
+    QTranslator launcher, identity;
+    std::string err = stderrOf([&] { loadMessageCatalogs(QCoreApplication::instance(), &launcher, &identity); });
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(formatMessage(msgErrorPrefix).toStdString(), "FEHLER:");
+    EXPECT_TRUE(identity.isEmpty());
+    QCoreApplication::removeTranslator(&launcher);
+    QCoreApplication::removeTranslator(&identity);
+    EXPECT_EQ(formatMessage(msgErrorPrefix).toStdString(), "ERROR:");
+}
+
+TEST_F(CatalogDirectory, TruncatedCatalogIsSkipped)
+{
+    tree.makeDir("lib/locale");
+    EnvGuard root("KORVUNDIR", tree.path().c_str());
+    std::string locale = QLocale::system().name().toStdString();
+    QFile whole(QStringLiteral(LAUNCHER_LOCALE_DIR "/perllauncher_de.qm"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QByteArray bytes = whole.readAll();
+    tree.writeFile("lib/locale/perllauncher_" + locale + ".qm", bytes.left(bytes.size() / 2).toStdString());
+    QTranslator launcher, identity;
+    std::string err = stderrOf([&] { loadMessageCatalogs(QCoreApplication::instance(), &launcher, &identity); });
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(formatMessage(msgErrorPrefix).toStdString(), "ERROR:");
+    QCoreApplication::removeTranslator(&launcher);
+}
+
+} // namespace

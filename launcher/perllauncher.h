@@ -1,0 +1,6 @@
+// The launcher's entry: start-up, version query, option scan, exports and
+// the launch of the script.
+#pragma once
+
+// Runs the launcher once; returns the process exit status.
+int perllauncher(int argc, char** argv);

@@ -1,0 +1,23 @@
+// Runs a program as a separate process with an exact argument vector
+// (argument 0 included), a changed environment and a working directory, and
+// collects its exit status and both output streams.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    int status = -1; // exit code, or 128 + N for death by signal N
+    std::string out;
+    std::string err;
+};
+
+struct ProcessOptions {
+    std::vector<std::string> setEnv;   // "NAME=value"
+    std::vector<std::string> unsetEnv; // "NAME"
+    std::string cwd;                   // empty: the current directory
+    std::string input;                 // written to standard input
+};
+
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& argv,
+                         const ProcessOptions& options = {});
