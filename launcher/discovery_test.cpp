@@ -1,0 +1,317 @@
+#include "launch/alloc.h"
+#include "launcher/discovery.h"
+#include "launcher/state.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct Owned {
+    char* text = nullptr;
+    ~Owned() { launcherFree(text); }
+};
+
+std::string orNull(const char* text)
+{
+    return text ? text : "(null)";
+}
+
+std::string env(const char* name)
+{
+    return orNull(std::getenv(name));
+}
+
+std::string exe(const std::string& name)
+{
+    return name + platformExecutableSuffix();
+}
+
+TEST(ProgramName, FromArgumentZero)
+{
+    const struct {
+        const char* argument0;
+        const char* name;
+    } cases[] = {
+        {"C:\\suite\\cmd\\tool.exe", "tool"},
+        {"/suite/cmd/tool", "tool"},
+        {"C:/suite\\cmd/TOOL.EXE", "TOOL"},
+        {"tool.ExE", "tool"},
+        {"tool.ex", "tool.ex"},
+        {"tool.exe.exe", "tool.exe"},
+        {".exe", ""},
+        {"dir\\.exe", ""},
+        {"", ""},
+        {"dir/", ""},
+        {"\\\\//", ""},
+        {"t\xC3\xA9l\xE9.exe", "t\xC3\xA9l\xE9"},
+    };
+    for (const auto& c : cases) {
+        Owned name;
+        ASSERT_EQ(programNameFromPath(c.argument0, &name.text), 0);
+        EXPECT_STREQ(name.text, c.name) << c.argument0;
+    }
+    EXPECT_EQ(fileNameComponent(nullptr), nullptr);
+    allocFailAt(1);
+    Owned name;
+    EXPECT_EQ(programNameFromPath("tool", &name.text), 1);
+    allocFailAt(0);
+}
+
+TEST(ShortPath, ConvertsSeparatorsOnly)
+{
+    // Neither path exists, so there is no short form to give.
+    Owned converted;
+    ASSERT_EQ(shortPathConversion("C:/no such/dir\\x", &converted.text), 0);
+    std::string expected = "C:/no such/dir\\x";
+    for (char& c : expected)
+        if (c == '/')
+            c = platformDirSeparator();
+    EXPECT_EQ(converted.text, expected);
+}
+
+class Discovery : public testing::Test {
+protected:
+    void SetUp() override { launcherStateReset(); }
+    void TearDown() override { launcherStateReset(); }
+
+    std::string search(const char* name)
+    {
+        Owned directory;
+        EXPECT_EQ(findExecutableDirectory(name, &directory.text), 0);
+        return orNull(directory.text);
+    }
+
+    TempTree tree;
+};
+
+TEST_F(Discovery, NameAsAPathComesFirst)
+{
+    tree.writeFile("suite/cmd/" + exe("tool"), "", true);
+    tree.makeDir("work/tool");
+    EnvGuard path("PATH", (tree / "suite/cmd").c_str());
+    EXPECT_EQ(search((tree / ("suite/cmd/" + exe("tool"))).c_str()), tree / "suite/cmd");
+    {
+        // A subdirectory named like the launcher in the current directory wins.
+        CwdGuard cwd(tree / "work");
+        EXPECT_EQ(search("tool"), tree / "work");
+    }
+    // A full path that does not name the file itself is joined onto every
+    // PATH entry and found nowhere.
+    EXPECT_EQ(search((tree / "suite/cmd/nothing").c_str()), "(null)");
+}
+
+TEST_F(Discovery, PathEntriesInOrderVerbatim)
+{
+    tree.writeFile("first/" + exe("tool"), "", false); // not executable
+    tree.makeDir("second/" + exe("tool"));             // a directory
+    tree.writeFile("third/" + exe("tool"), "", true);
+    tree.writeFile("fourth/" + exe("tool"), "", true);
+    tree.writeFile("blank /" + exe("tool"), "", true);
+    const char s = platformPathListSeparator();
+    std::string entries = tree / "none" + s + s + "\"" + tree / "fourth" + "\"" + s + tree / "first" + s +
+                          tree / "second" + s + tree / "third" + s + tree / "fourth" + s;
+    EnvGuard path("PATH", entries.c_str());
+    CwdGuard cwd(tree.path());
+    EXPECT_EQ(search("tool"), tree / "third");
+
+    // Blanks belong to the entry.
+    std::string blank = tree / "blank " + s + tree / "fourth";
+    EnvGuard pathWithBlank("PATH", blank.c_str());
+    EXPECT_EQ(search("tool"), tree / "blank ");
+}
+
+TEST_F(Discovery, SuffixIsNotAddedTwice)
+{
+    tree.writeFile("bin/" + exe("tool"), "", true);
+    EnvGuard path("PATH", (tree / "bin").c_str());
+    CwdGuard cwd(tree.path());
+    EXPECT_EQ(search(exe("tool").c_str()), tree / "bin");
+}
+
+TEST_F(Discovery, NothingFoundOrNoPath)
+{
+    CwdGuard cwd(tree.path());
+    {
+        EnvGuard path("PATH", nullptr);
+        EXPECT_EQ(search("tool"), "(null)");
+    }
+    {
+        EnvGuard path("PATH", "");
+        EXPECT_EQ(search("tool"), "(null)");
+    }
+    EnvGuard path("PATH", (tree / "nowhere").c_str());
+    EXPECT_EQ(search("tool"), "(null)");
+    EXPECT_EQ(search(""), "(null)");
+}
+
+TEST_F(Discovery, HugeAndLongPathEntries)
+{
+    tree.writeFile("bin/" + exe("tool"), "", true);
+    const char s = platformPathListSeparator();
+    std::string entries;
+    for (int i = 0; i < 10000; ++i)
+        entries += tree / ("missing" + std::to_string(i)) + s;
+    entries += std::string(5000, 'x') + s + tree / "bin";
+    EnvGuard path("PATH", entries.c_str());
+    CwdGuard cwd(tree.path());
+    EXPECT_EQ(search("tool"), tree / "bin");
+    EXPECT_EQ(search("other"), "(null)");
+}
+
+class Resolution : public Discovery {
+protected:
+    void SetUp() override
+    {
+        Discovery::SetUp();
+        tree.makeDir("root/lib/locale");
+        tree.writeFile("suite/cmd/" + exe("tool"), "", true);
+        tree.writeFile("suite/CMD/" + exe("tool"), "", true);
+        tree.writeFile("suite/bin/" + exe("tool"), "", true);
+    }
+    EnvGuard root{"KORVUNDIR", (tree / "root").c_str()};
+    EnvGuard target{"ORLTGT", nullptr};
+    EnvGuard interpreter{"ORLEMBIN", nullptr};
+    EnvGuard path{"PATH", ""};
+};
+
+TEST_F(Resolution, TargetDerivedFromCmdDirectoryInAnyCase)
+{
+    for (const char* cmd : {"cmd", "CMD"}) {
+        launcherStateReset();
+        EnvGuard unset("ORLTGT", nullptr);
+        std::string launcher = tree / ("suite/" + std::string(cmd) + "/" + exe("tool"));
+        ASSERT_EQ(resolveLauncherState(launcher.c_str()), 0);
+        EXPECT_STREQ(launcherState.programName, "tool");
+        EXPECT_EQ(orNull(launcherState.cmdDirectory), tree / ("suite/" + std::string(cmd)));
+        EXPECT_EQ(orNull(launcherState.targetDirectory), tree / "suite");
+        EXPECT_EQ(env("ORLTGT"), tree / "suite");
+    }
+}
+
+TEST_F(Resolution, OtherDirectoryNameIsTheTargetAndNotExported)
+{
+    ASSERT_EQ(resolveLauncherState((tree / ("suite/bin/" + exe("tool"))).c_str()), 0);
+    EXPECT_EQ(orNull(launcherState.targetDirectory), tree / "suite/bin");
+    EXPECT_EQ(env("ORLTGT"), "(null)");
+}
+
+TEST_F(Resolution, GivenTargetIsKeptInTheEnvironment)
+{
+    std::string given = tree.path() + "/suite//./";
+    EnvGuard target("ORLTGT", given.c_str());
+    ASSERT_EQ(resolveLauncherState((tree / ("suite/cmd/" + exe("tool"))).c_str()), 0);
+    EXPECT_EQ(env("ORLTGT"), given);
+    std::string converted = given;
+    for (char& c : converted)
+        if (c == '/')
+            c = platformDirSeparator();
+    EXPECT_EQ(orNull(launcherState.targetDirectory), converted);
+}
+
+TEST_F(Resolution, LauncherNotFound)
+{
+    CwdGuard cwd(tree.path());
+    EXPECT_EQ(resolveLauncherState("tool"), 10);
+    EXPECT_EQ(launcherState.targetDirectory, nullptr);
+    EXPECT_EQ(launcherState.interpreterDirectory, nullptr);
+    launcherStateReset();
+    EnvGuard target("ORLTGT", "/given");
+    EXPECT_EQ(resolveLauncherState("tool"), 0);
+    EXPECT_EQ(launcherState.cmdDirectory, nullptr);
+    EXPECT_EQ(orNull(launcherState.targetDirectory), native("\\given"));
+}
+
+TEST_F(Resolution, BareNameFoundThroughPath)
+{
+    const char s = platformPathListSeparator();
+    std::string entries = tree / "a" + s + s + tree / "suite/cmd";
+    EnvGuard path("PATH", entries.c_str());
+    CwdGuard cwd(tree / "root");
+    ASSERT_EQ(resolveLauncherState("tool"), 0);
+    EXPECT_EQ(orNull(launcherState.cmdDirectory), tree / "suite/cmd");
+    EXPECT_EQ(env("ORLTGT"), tree / "suite");
+}
+
+TEST_F(Resolution, InterpreterDirectoryGivenFoundOrDefaulted)
+{
+    std::string launcher = tree / ("suite/cmd/" + exe("tool"));
+    {
+        EnvGuard given("ORLEMBIN", "C:/perl/bin");
+        ASSERT_EQ(resolveLauncherState(launcher.c_str()), 0);
+        EXPECT_STREQ(launcherState.interpreterDirectory, "C:/perl/bin");
+    }
+    launcherStateReset();
+    tree.writeFile("work/" + exe("Korvunperl"), "", true);
+    {
+        CwdGuard cwd(tree / "work");
+        ASSERT_EQ(resolveLauncherState(launcher.c_str()), 0);
+        EXPECT_EQ(orNull(launcherState.interpreterDirectory), tree / "work");
+    }
+    launcherStateReset();
+    ASSERT_EQ(resolveLauncherState(launcher.c_str()), 0);
+    EXPECT_EQ(orNull(launcherState.interpreterDirectory), tree / "root/bin/intel/win32");
+    EXPECT_EQ(orNull(launcherState.scriptsDirectory), tree / "root/lib/scripts");
+    EXPECT_EQ(orNull(launcherState.perlLibDirectory), tree / "root/lib/perl");
+}
+
+TEST_F(Resolution, DeliveryMarkInTheInterpreterDirectory)
+{
+    tree.writeFile("perl/delivery.mark", "M+VQ\n");
+    EnvGuard given("ORLEMBIN", (tree / "perl").c_str());
+    ASSERT_EQ(resolveLauncherState((tree / ("suite/cmd/" + exe("tool"))).c_str()), 0);
+    EXPECT_EQ(launcherState.productVariant, 1);
+}
+
+// Each allocation of the sequence fails in turn: status 1, or 7 where the
+// export of the derived ORLTGT cannot be allocated; nothing later is set.
+TEST_F(Resolution, EachAllocationFailureStopsTheSequence)
+{
+    std::string launcher = tree / ("suite/cmd/" + exe("tool"));
+    for (std::size_t n = 1;; ++n) {
+        launcherStateReset();
+        EnvGuard unset("ORLTGT", nullptr);
+        allocFailAt(n);
+        int status = resolveLauncherState(launcher.c_str());
+        std::size_t made = allocFailAt(0);
+        if (status == 0) {
+            EXPECT_LT(made, n);
+            EXPECT_EQ(orNull(launcherState.perlLibDirectory), tree / "root/lib/perl");
+            break;
+        }
+        EXPECT_TRUE(status == 1 || status == 7) << status;
+        EXPECT_EQ(launcherState.perlLibDirectory, nullptr);
+        if (status == 7) {
+            EXPECT_EQ(launcherState.interpreterDirectory, nullptr);
+        }
+    }
+}
+
+TEST(Environment, ExportPutsTheEntry)
+{
+    EnvGuard restore("ORLEMSTUDIO_VERBOSE", nullptr);
+    ASSERT_EQ(exportEnvironment("ORLEMSTUDIO_VERBOSE", "on"), 0);
+    EXPECT_EQ(env("ORLEMSTUDIO_VERBOSE"), "on");
+    allocFailAt(1);
+    EXPECT_EQ(exportEnvironment("ORLEMSTUDIO_VERBOSE", "off"), 1);
+    allocFailAt(0);
+    EXPECT_EQ(env("ORLEMSTUDIO_VERBOSE"), "on");
+}
+
+TEST(RegularFile, OnlyExistingRegularFiles)
+{
+    TempTree tree;
+    tree.writeFile("file", "x");
+    tree.makeDir("dir");
+    EXPECT_TRUE(isRegularFile((tree / "file").c_str()));
+    EXPECT_FALSE(isRegularFile((tree / "dir").c_str()));
+    EXPECT_FALSE(isRegularFile((tree / "missing").c_str()));
+    EXPECT_FALSE(isRegularFile(""));
+}
+
+} // namespace
