@@ -1,0 +1,273 @@
+#include "launch/alloc.h"
+#include "launch/cmdline.h"
+#include "platform/windows_args.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const leading[] = {"P", "-IL", "S"};
+const std::string prefix = "\"P\" \"-IL\" \"S\" ";
+
+std::string build(const std::string& raw, const char* const* items = leading, int count = 3,
+                  std::size_t* capacity = nullptr)
+{
+    char* line = nullptr;
+    EXPECT_EQ(buildChildCommandLineFrom(raw.c_str(), items, count, &line, capacity), 0);
+    std::string result = line ? line : "(null)";
+    launcherFree(line);
+    return result;
+}
+
+std::vector<std::string> split(const std::string& line)
+{
+    std::vector<char> buffer(windowsSplitBufferSize(line.size()));
+    std::vector<char*> argv(windowsSplitSlotCount(line.size()));
+    int argc = windowsSplitCommandLine(line.c_str(), buffer.data(), argv.data());
+    return std::vector<std::string>(argv.begin(), argv.begin() + argc);
+}
+
+TEST(ChildCommandLine, ExamplesTable)
+{
+    const struct {
+        const char* raw;
+        const char* tail;                 // what follows the prefix
+        std::vector<std::string> forward; // what a child splits after its three leading items
+    } cases[] = {
+        {"tool a b", " a b", {"a", "b"}},
+        {"tool -f   x.txt", " -f x.txt", {"-f", "x.txt"}},
+        {"tool \"a b\"", " \"\\\"a b\\\"\"", {"\"a b\""}},
+        {"tool \"C:\\my dir\\\\\"", " \"\\\"C:\\my dir\\\\\\\\\\\"\"", {"\"C:\\my dir\\\\\""}},
+        {"tool C:\\dir\\", " \"C:\\dir\\\\\"", {"C:\\dir\\"}},
+        {"tool a\\\"b", " \"a\\\\\\\"b\"", {"a\\\"b"}},
+        {"tool \"a\\\"b\"", " \"\\\"a\\\\\\\"b\\\"\"", {"\"a\\\"b\""}},
+        {"tool x>y", " x>y", {"x>y"}},
+        {"tool \"x>y\"", " \"\"\"x>y\"\"\"", {"\"x>y\""}},
+        {"tool \"x>\\\"y\"", " \"\"\"x>\\\\\"\"\"y\"\"\"", {"\"x>\\\"y\""}},
+        {"tool a\"\"b", " \"a\\\"b\"", {"a\"b"}},
+        {"tool \"\"", " \"\\\"\"", {"\""}},
+        {"tool \\\"\"\"\"", " \"\\\\\\\"\\\"\"", {"\\\"\""}},
+        {"tool \"a b", " \"\\\"a b\"", {"\"a b"}},
+        {"\"C:\\x y\\tool.exe\" -VERBOSE a", " -VERBOSE a", {"-VERBOSE", "a"}},
+        {"tool", "", {}},
+        {"tool a ", " a ", {"a"}},
+        {"tool   ", " ", {}},
+        {" tool a", " tool a", {"tool", "a"}},
+        {"\"C:\\x y\\tool.exe a b", "", {}},
+        {"", "", {}},
+        {"tool a\tb", " a\tb", {"a", "b"}},
+        {"tool \"x>y\" \"p q\"", " \"\"\"x>y\"\"\" \"\\\"p q\\\"\"", {"\"x>y\"", "\"p q\""}},
+        {"tool \xE9\xC3\xA9 \"\xFF y\"", " \xE9\xC3\xA9 \"\\\"\xFF y\\\"\"", {"\xE9\xC3\xA9", "\"\xFF y\""}},
+    };
+    for (const auto& c : cases) {
+        std::string line = build(c.raw);
+        EXPECT_EQ(line, prefix + c.tail) << c.raw;
+        std::vector<std::string> args = split(line);
+        ASSERT_GE(args.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(args.begin() + 3, args.end()), c.forward) << c.raw;
+    }
+}
+
+TEST(ChildCommandLine, FallbackPrefixAndUnescapedItems)
+{
+    const char* fallback[] = {"tool_org.exe"};
+    EXPECT_EQ(build("tool a b", fallback, 1), "\"tool_org.exe\"  a b");
+    const char* odd[] = {"C:\\dir\\", "say \"hi\""};
+    EXPECT_EQ(build("tool", odd, 2), "\"C:\\dir\\\" \"say \"hi\"\" ");
+}
+
+TEST(ChildCommandLine, CapacityGrowsByTheRule)
+{
+    // The prefix and the separator take 15 bytes before the token.
+    std::size_t capacity = 0;
+    std::string token(1933, 'a');
+    EXPECT_EQ(build("tool " + token, leading, 3, &capacity).size(), 1948u);
+    EXPECT_EQ(capacity, 2048u);
+    token += 'a';
+    EXPECT_EQ(build("tool " + token, leading, 3, &capacity).size(), 1949u);
+    EXPECT_EQ(capacity, 3072u);
+    // One token of several thousand bytes grows the buffer until it fits.
+    std::string big(5000, 'b');
+    EXPECT_EQ(build("tool " + big, leading, 3, &capacity), prefix + " " + big);
+    EXPECT_EQ(capacity, 5120u);
+    // A prefix longer than the first capacity.
+    std::string longItem(3000, 'p');
+    const char* items[] = {longItem.c_str()};
+    EXPECT_EQ(build("tool x", items, 1, &capacity), "\"" + longItem + "\"  x");
+    EXPECT_EQ(capacity, 4096u);
+}
+
+TEST(ChildCommandLine, EachAllocationFailureGivesStatusOne)
+{
+    std::string raw = "tool " + std::string(4000, 'x') + " \"a b\"";
+    for (std::size_t n = 1;; ++n) {
+        char* line = nullptr;
+        allocFailAt(n);
+        int status = buildChildCommandLineFrom(raw.c_str(), leading, 3, &line);
+        std::size_t made = allocFailAt(0);
+        if (status == 0) {
+            EXPECT_LT(made, n);
+            launcherFree(line);
+            break;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(line, nullptr);
+    }
+}
+
+// Long runs that would wrap an 8-bit counter still follow the rules.
+TEST(ChildCommandLine, LongRuns)
+{
+    std::string backslashes(100000, '\\');
+    std::string line = build("tool " + backslashes + " x");
+    EXPECT_EQ(line, prefix + " \"" + backslashes + backslashes + "\" x");
+    EXPECT_EQ(split(line), (std::vector<std::string>{"P", "-IL", "S", backslashes, "x"}));
+
+    std::string quotes(10000, '"');
+    EXPECT_EQ(build("tool " + quotes + " x"), prefix + " \"\\\"\" x");
+    EXPECT_EQ(build("tool \\" + quotes), prefix + " \"\\\\\\\"\\\"\"");
+
+    std::string greater(1000, '>');
+    line = build("tool \"" + greater + "\" y");
+    EXPECT_EQ(line, prefix + " \"\"\"" + greater + "\"\"\" y");
+    EXPECT_EQ(split(line), (std::vector<std::string>{"P", "-IL", "S", "\"" + greater + "\"", "y"}));
+    // 256 quoted '>' make no difference either.
+    line = build("tool \"" + std::string(256, '>') + "\"");
+    EXPECT_EQ(line, prefix + " \"\"\"" + std::string(256, '>') + "\"\"\"");
+}
+
+// What the child should receive for a token: the token as it stood, with each
+// run of quotes cut to its first quote (and the second after a backslash).
+std::string shortenedQuoteRuns(const std::string& token)
+{
+    std::string out;
+    std::size_t backslashes = 0, run = 0;
+    for (char c : token) {
+        if (c == '"') {
+            if (backslashes == 0)
+                ++run;
+            if (run < 2)
+                out += c;
+        } else {
+            out += c;
+            run = 0;
+        }
+        backslashes = c == '\\' ? backslashes + 1 : 0;
+    }
+    return out;
+}
+
+// Tokens of the tail by the token rule, written here independently of the
+// builder; flags tell whether a token holds a tab or a quoted '>'.
+struct Token {
+    std::string text;
+    bool exception;
+};
+
+std::vector<Token> tailTokens(const std::string& raw)
+{
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    bool first = true;
+    while (i < raw.size() || first) {
+        while (!first && i < raw.size() && raw[i] == ' ')
+            ++i;
+        Token token{"", false};
+        bool inside = false;
+        std::size_t backslashes = 0;
+        for (; i < raw.size() && (raw[i] != ' ' || inside); ++i) {
+            char c = raw[i];
+            if (c == '"' && backslashes % 2 == 0)
+                inside = !inside;
+            if (c == '\t' || (c == '>' && inside))
+                token.exception = true;
+            backslashes = c == '\\' ? backslashes + 1 : 0;
+            token.text += c;
+        }
+        if (!first && !token.text.empty())
+            tokens.push_back(token);
+        first = false;
+    }
+    return tokens;
+}
+
+void checkRoundTrip(const std::string& raw)
+{
+    std::string line = build(raw);
+    ASSERT_EQ(line.compare(0, prefix.size(), prefix), 0) << raw;
+    std::vector<std::string> args = split(line);
+    ASSERT_GE(args.size(), 3u) << raw;
+    EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 3), (std::vector<std::string>{"P", "-IL", "S"}));
+    std::vector<Token> tokens = tailTokens(raw);
+    for (const Token& t : tokens)
+        if (t.exception)
+            return; // the forwarding promise does not cover this line
+    std::vector<std::string> expected;
+    for (const Token& t : tokens)
+        expected.push_back(shortenedQuoteRuns(t.text));
+    EXPECT_EQ(std::vector<std::string>(args.begin() + 3, args.end()), expected) << "raw: " << raw << "\nline: " << line;
+}
+
+// Random raw lines: each forwarded token arrives as one argument whose text
+// is the token with its quote runs shortened.
+TEST(ChildCommandLine, RandomLinesForwardEveryToken)
+{
+    std::mt19937 random(4242);
+    const std::string alphabets[] = {"a \"\\", "ab \"\\\xE9", "a \"\\>\t"};
+    for (const std::string& alphabet : alphabets) {
+        for (int round = 0; round < 20000; ++round) {
+            std::string raw;
+            int length = static_cast<int>(random() % 24);
+            for (int i = 0; i < length; ++i)
+                raw += alphabet[random() % alphabet.size()];
+            checkRoundTrip(raw);
+        }
+    }
+}
+
+// The POSIX process model end to end: arguments rendered as the raw command
+// line reach the child as the rendered tokens (quoted ones with their quotes).
+TEST(ChildCommandLine, RenderedArgumentsReachTheChild)
+{
+    std::mt19937 random(77);
+    const std::string alphabet = "ab \t\"\\\xE9";
+    for (int round = 0; round < 5000; ++round) {
+        std::vector<std::string> args = {"tool"};
+        int count = static_cast<int>(random() % 5);
+        for (int i = 0; i < count; ++i) {
+            std::string arg;
+            int length = static_cast<int>(random() % 7);
+            for (int j = 0; j < length; ++j)
+                arg += alphabet[random() % alphabet.size()];
+            args.push_back(arg);
+        }
+        std::vector<const char*> pointers;
+        for (const std::string& a : args)
+            pointers.push_back(a.c_str());
+        std::vector<char> raw(windowsRenderedLength(static_cast<int>(args.size()), pointers.data()) + 1);
+        windowsRenderCommandLine(static_cast<int>(args.size()), pointers.data(), raw.data());
+        checkRoundTrip(raw.data());
+        // An argument that needed no quotes arrives unchanged.
+        std::vector<std::string> got = split(build(raw.data()));
+        for (std::size_t i = 1; i < args.size(); ++i)
+            if (!args[i].empty() && args[i].find_first_of(" \t\"") == std::string::npos) {
+                EXPECT_EQ(got[i + 2], args[i]);
+            }
+    }
+}
+
+TEST(ChildCommandLine, TwoMebibyteTail)
+{
+    std::mt19937 random(9);
+    const char* pieces[] = {"word", "\"C:\\Program Files\\dir\"", "\\\\\\\\\\\\", "\"q\"\"q\"", "a\\\"b"};
+    std::string raw = "tool";
+    while (raw.size() < (2u << 20))
+        raw += std::string(" ") + pieces[random() % 5];
+    checkRoundTrip(raw);
+}
+
+} // namespace
