@@ -135,6 +135,7 @@ const char* platformExecutableSuffix()
 void platformSaveArguments(int argc, char** argv)
 {
     std::size_t length = windowsRenderedLength(argc, argv);
+    std::free(rawCommandLine);
     rawCommandLine = static_cast<char*>(std::malloc(length + 1));
     if (rawCommandLine)
         windowsRenderCommandLine(argc, argv, rawCommandLine);

@@ -1,0 +1,130 @@
+#include "launch/childrun.h"
+#include "launch/strings.h"
+#include "launcher/state.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class ChildRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        launcherStateReset();
+        ASSERT_EQ(stringDuplicate(&launcherState.programName, "tool"), 0);
+        char tool[] = "tool", arg[] = "x y";
+        char* argv[] = {tool, arg, nullptr};
+        platformSaveArguments(2, argv);
+    }
+    void TearDown() override { launcherStateReset(); }
+
+    struct Outcome {
+        int status;
+        std::string err;
+    };
+
+    // Runs program with one more item "x y" through runCommand.
+    Outcome run(const std::string& program, const char* exitCode = "0")
+    {
+        EnvGuard code("PROBE_EXIT", exitCode);
+        ArgVector* vector = nullptr;
+        EXPECT_EQ(argVectorAppend(&vector, program.c_str()), 0);
+        EXPECT_EQ(argVectorAppend(&vector, "x y"), 0);
+        Outcome outcome{-1, ""};
+        testing::internal::CaptureStdout();
+        outcome.err = stderrOf([&] { outcome.status = runCommand(&vector, 1); });
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(vector, nullptr);
+        return outcome;
+    }
+
+    const std::string probe = PROBE_BINARY;
+    const std::string echo = "\"" + probe + "\"  \"\\\"x y\\\"\"\n";
+};
+
+TEST_F(ChildRun, StatusesWithoutVerbose)
+{
+    const std::string following = "Korvun tool - The following command-line caused an error\n" + probe + " x y \n";
+    const struct {
+        const char* code;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"0", 0, ""},
+        {"1", 1, "exec status 1\n"},
+        {"8", 8, "exec status 8\n"},
+        {"9", 9, "exec status 9\n" + following},
+        {"255", 255, "exec status 255\n" + following},
+    };
+    for (const auto& c : cases) {
+        Outcome o = run(probe, c.code);
+        EXPECT_EQ(o.status, c.status) << c.code;
+        EXPECT_EQ(o.err, c.err) << c.code;
+    }
+}
+
+TEST_F(ChildRun, StatusesWithVerbose)
+{
+    launcherState.verbose = 1;
+    const std::string preceding = "Korvun tool - The preceding command-line caused an error\n";
+    for (const char* code : {"1", "8", "9", "255"}) {
+        Outcome o = run(probe, code);
+        EXPECT_EQ(o.status, std::stoi(code));
+        EXPECT_EQ(o.err, echo + preceding) << code;
+    }
+    Outcome ok = run(probe, "0");
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.err, echo);
+}
+
+TEST_F(ChildRun, SignalDeathIs128PlusN)
+{
+    EnvGuard signal("PROBE_SIGNAL", "9");
+    Outcome o = run(probe);
+    EXPECT_EQ(o.status, 137);
+    EXPECT_EQ(o.err, "exec status 137\nKorvun tool - The following command-line caused an error\n" + probe +
+                         " x y \n");
+}
+
+TEST_F(ChildRun, DryRunStartsNothing)
+{
+    launcherState.verbose = 1;
+    launcherState.dryRun = 1;
+    TempTree tree;
+    Outcome o = run(tree / "missing");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "\"" + tree / "missing" + "\"  \"\\\"x y\\\"\"\n");
+}
+
+TEST_F(ChildRun, ProgramThatCannotBeStarted)
+{
+    TempTree tree;
+    tree.makeDir("dir");
+    tree.writeFile("plain", "not executable");
+    for (const std::string& program : {tree / "missing", tree / "dir", tree / "plain"}) {
+        Outcome o = run(program);
+        EXPECT_EQ(o.status, 1) << program;
+        EXPECT_EQ(o.err, "Korvun tool - ERROR: CreateProcess failed!\nexec status 1\n") << program;
+    }
+    launcherState.verbose = 1;
+    Outcome verbose = run(tree / "missing");
+    EXPECT_EQ(verbose.status, 1);
+    EXPECT_EQ(verbose.err, "\"" + tree / "missing" + "\"  \"\\\"x y\\\"\"\n" +
+                               "Korvun tool - ERROR: CreateProcess failed!\n" +
+                               "Korvun tool - The preceding command-line caused an error\n");
+}
+
+TEST_F(ChildRun, PrintArgVector)
+{
+    ArgVector* vector = nullptr;
+    ASSERT_EQ(argVectorAppend(&vector, "first"), 0);
+    ASSERT_EQ(argVectorAppend(&vector, "second"), 0);
+    EXPECT_EQ(stderrOf([&] { printArgVector(vector); }), "first second \n");
+    argVectorFree(&vector);
+}
+
+} // namespace
