@@ -1,0 +1,111 @@
+#include "e2e/suite.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+std::string unescape(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+ProbeReport parseProbe(const std::string& out)
+{
+    ProbeReport report;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("cmdline=", 0) == 0) {
+            report.ran = true;
+            report.commandLine = unescape(line.substr(8));
+        } else if (line.rfind("arg[", 0) == 0) {
+            report.args.push_back(unescape(line.substr(line.find('=') + 1)));
+        } else if (line.rfind("ORL", 0) == 0 && line.find('=') != std::string::npos) {
+            std::size_t eq = line.find('=');
+            report.vars[line.substr(0, eq)] = unescape(line.substr(eq + 1));
+        }
+    }
+    return report;
+}
+
+Suite::Suite(Interpreter interpreter)
+{
+    tree_.makeDir("root/lib/locale");
+    tree_.makeDir("root/lib/perl");
+    tree_.makeDir("root/lib/scripts");
+    tree_.makeDir("root/bin/intel/win32");
+    tree_.makeDir("suite/cmd");
+    for (const char* catalog : {"perllauncher_de.qm", "zevoident_de.qm"})
+        EXPECT_TRUE(QFile::copy(QStringLiteral(LAUNCHER_LOCALE_DIR "/") + QLatin1String(catalog),
+                                QString::fromStdString(tree_ / "root/lib/locale/" + catalog)));
+    std::string interpreterPath = tree_ / "root/bin/intel/win32/Korvunperl";
+    if (interpreter != Interpreter::None) {
+        const char* target = interpreter == Interpreter::Probe ? PROBE_BINARY : "/usr/bin/perl";
+        EXPECT_EQ(symlink(target, interpreterPath.c_str()), 0);
+    }
+}
+
+std::string Suite::addLauncher(const std::string& name, const std::string& directory, Install how) const
+{
+    tree_.makeDir(directory);
+    std::string target = tree_ / (directory + "/" + name);
+    switch (how) {
+    case Install::Symlink:
+        EXPECT_EQ(symlink(LAUNCHER_BINARY, target.c_str()), 0);
+        break;
+    case Install::HardLink:
+        EXPECT_EQ(link(LAUNCHER_BINARY, target.c_str()), 0);
+        break;
+    case Install::Copy:
+        EXPECT_TRUE(QFile::copy(QStringLiteral(LAUNCHER_BINARY), QString::fromStdString(target)));
+        break;
+    }
+    return target;
+}
+
+ProcessResult Suite::run(const std::string& program, const std::vector<std::string>& argv,
+                         ProcessOptions options) const
+{
+    ProcessOptions full;
+    full.setEnv = {"KORVUNDIR=" + root(), "LANG=C", "PATH=/usr/bin:/bin", "PERL_BADLANG=0"};
+    full.unsetEnv = {"ORLTGT", "ORLEMBIN", "ORLEMSTUDIO_VERBOSE", "LC_ALL", "LC_MESSAGES", "LANGUAGE",
+                     "PROBE_EXIT", "PROBE_SIGNAL", "PROBE_READY"};
+    for (const std::string& set : options.setEnv) {
+        std::string name = set.substr(0, set.find('='));
+        for (auto it = full.setEnv.begin(); it != full.setEnv.end();)
+            it = it->rfind(name + "=", 0) == 0 ? full.setEnv.erase(it) : it + 1;
+        full.setEnv.push_back(set);
+    }
+    for (const std::string& unset : options.unsetEnv) {
+        for (auto it = full.setEnv.begin(); it != full.setEnv.end();)
+            it = it->rfind(unset + "=", 0) == 0 ? full.setEnv.erase(it) : it + 1;
+        full.unsetEnv.push_back(unset);
+    }
+    full.cwd = options.cwd.empty() ? tree_.path() : options.cwd;
+    full.input = options.input;
+    return runProcess(program, argv, full);
+}
+
+ProcessResult Suite::runTool(const std::string& name, const std::vector<std::string>& args,
+                             ProcessOptions options) const
+{
+    std::string program = cmd() + "/" + name;
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(program, argv, options);
+}

@@ -1,0 +1,49 @@
+// A temporary tool suite for running the built launcher as a user would:
+// an installation root with the compiled catalogs, an interpreter (the probe
+// or the real Perl), and launcher copies in a cmd directory.
+#pragma once
+
+#include "support/run_process.h"
+#include "support/test_support.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// What the probe reported about its run.
+struct ProbeReport {
+    bool ran = false;
+    std::string commandLine;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> vars; // absent: the variable was unset
+};
+
+ProbeReport parseProbe(const std::string& out);
+
+class Suite {
+public:
+    enum class Interpreter { Probe, Perl, None };
+    explicit Suite(Interpreter interpreter = Interpreter::Probe);
+
+    std::string root() const { return tree_ / "root"; }
+    std::string cmd() const { return tree_ / "suite/cmd"; }
+    std::string path(const std::string& relative) const { return tree_ / relative; }
+    const TempTree& tree() const { return tree_; }
+
+    // A launcher named name in directory (relative to the tree), as a
+    // symbolic link, a hard link or a copy of the built one.
+    enum class Install { Symlink, HardLink, Copy };
+    std::string addLauncher(const std::string& name, const std::string& directory = "suite/cmd",
+                            Install how = Install::Symlink) const;
+
+    // Runs program with argv (argument 0 included) in a clean environment:
+    // KORVUNDIR set to the root, ORLTGT and ORLEMBIN unset, LANG=C.
+    ProcessResult run(const std::string& program, const std::vector<std::string>& argv,
+                      ProcessOptions options = {}) const;
+    // Runs cmd/<name> with argument 0 its full path.
+    ProcessResult runTool(const std::string& name, const std::vector<std::string>& args,
+                          ProcessOptions options = {}) const;
+
+private:
+    TempTree tree_;
+};
