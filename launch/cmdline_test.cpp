@@ -1,6 +1,10 @@
 #include "launch/alloc.h"
 #include "launch/cmdline.h"
 #include "platform/windows_args.h"
+#include "support/forwarding.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -25,10 +29,7 @@ std::string build(const std::string& raw, const char* const* items = leading, in
 
 std::vector<std::string> split(const std::string& line)
 {
-    std::vector<char> buffer(windowsSplitBufferSize(line.size()));
-    std::vector<char*> argv(windowsSplitSlotCount(line.size()));
-    int argc = windowsSplitCommandLine(line.c_str(), buffer.data(), argv.data());
-    return std::vector<std::string>(argv.begin(), argv.begin() + argc);
+    return splitWindows(line);
 }
 
 TEST(ChildCommandLine, ExamplesTable)
@@ -140,76 +141,9 @@ TEST(ChildCommandLine, LongRuns)
     EXPECT_EQ(line, prefix + " \"\"\"" + std::string(256, '>') + "\"\"\"");
 }
 
-// What the child should receive for a token: the token as it stood, with each
-// run of quotes cut to its first quote (and the second after a backslash).
-std::string shortenedQuoteRuns(const std::string& token)
-{
-    std::string out;
-    std::size_t backslashes = 0, run = 0;
-    for (char c : token) {
-        if (c == '"') {
-            if (backslashes == 0)
-                ++run;
-            if (run < 2)
-                out += c;
-        } else {
-            out += c;
-            run = 0;
-        }
-        backslashes = c == '\\' ? backslashes + 1 : 0;
-    }
-    return out;
-}
-
-// Tokens of the tail by the token rule, written here independently of the
-// builder; flags tell whether a token holds a tab or a quoted '>'.
-struct Token {
-    std::string text;
-    bool exception;
-};
-
-std::vector<Token> tailTokens(const std::string& raw)
-{
-    std::vector<Token> tokens;
-    std::size_t i = 0;
-    bool first = true;
-    while (i < raw.size() || first) {
-        while (!first && i < raw.size() && raw[i] == ' ')
-            ++i;
-        Token token{"", false};
-        bool inside = false;
-        std::size_t backslashes = 0;
-        for (; i < raw.size() && (raw[i] != ' ' || inside); ++i) {
-            char c = raw[i];
-            if (c == '"' && backslashes % 2 == 0)
-                inside = !inside;
-            if (c == '\t' || (c == '>' && inside))
-                token.exception = true;
-            backslashes = c == '\\' ? backslashes + 1 : 0;
-            token.text += c;
-        }
-        if (!first && !token.text.empty())
-            tokens.push_back(token);
-        first = false;
-    }
-    return tokens;
-}
-
 void checkRoundTrip(const std::string& raw)
 {
-    std::string line = build(raw);
-    ASSERT_EQ(line.compare(0, prefix.size(), prefix), 0) << raw;
-    std::vector<std::string> args = split(line);
-    ASSERT_GE(args.size(), 3u) << raw;
-    EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 3), (std::vector<std::string>{"P", "-IL", "S"}));
-    std::vector<Token> tokens = tailTokens(raw);
-    for (const Token& t : tokens)
-        if (t.exception)
-            return; // the forwarding promise does not cover this line
-    std::vector<std::string> expected;
-    for (const Token& t : tokens)
-        expected.push_back(shortenedQuoteRuns(t.text));
-    EXPECT_EQ(std::vector<std::string>(args.begin() + 3, args.end()), expected) << "raw: " << raw << "\nline: " << line;
+    EXPECT_EQ(checkForwarding(raw, {"P", "-IL", "S"}, build(raw)), "") << "raw: " << raw;
 }
 
 // Random raw lines: each forwarded token arrives as one argument whose text
@@ -268,6 +202,25 @@ TEST(ChildCommandLine, TwoMebibyteTail)
     while (raw.size() < (2u << 20))
         raw += std::string(" ") + pieces[random() % 5];
     checkRoundTrip(raw);
+}
+
+} // namespace
+
+namespace {
+
+// Inputs saved by the fuzzer (scripts/fuzz) are replayed here.
+TEST(ChildCommandLine, FuzzCorpusKeepsThePromise)
+{
+    QDir corpus(QStringLiteral(TEST_SOURCE_DIR "/fuzz/corpus"));
+    const QStringList files = corpus.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        bytes.replace('\0', ' ');
+        checkRoundTrip(bytes.toStdString());
+    }
 }
 
 } // namespace
