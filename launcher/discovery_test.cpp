@@ -95,11 +95,11 @@ TEST_F(Discovery, NameAsAPathComesFirst)
     tree.writeFile("suite/cmd/" + exe("tool"), "", true);
     tree.makeDir("work/tool");
     EnvGuard path("PATH", (tree / "suite/cmd").c_str());
-    EXPECT_EQ(search((tree / ("suite/cmd/" + exe("tool"))).c_str()), tree / "suite/cmd");
+    EXPECT_EQ(search((tree / ("suite/cmd/" + exe("tool"))).c_str()), shortForm(tree / "suite/cmd"));
     {
         // A subdirectory named like the launcher in the current directory wins.
         CwdGuard cwd(tree / "work");
-        EXPECT_EQ(search("tool"), tree / "work");
+        EXPECT_EQ(search("tool"), shortForm(tree / "work"));
     }
     // A full path that does not name the file itself is joined onto every
     // PATH entry and found nowhere.
@@ -112,18 +112,18 @@ TEST_F(Discovery, PathEntriesInOrderVerbatim)
     tree.makeDir("second/" + exe("tool"));             // a directory
     tree.writeFile("third/" + exe("tool"), "", true);
     tree.writeFile("fourth/" + exe("tool"), "", true);
-    tree.writeFile("blank /" + exe("tool"), "", true);
+    tree.writeFile(" blank/" + exe("tool"), "", true);
     const char s = platformPathListSeparator();
     std::string entries = tree / "none" + s + s + "\"" + tree / "fourth" + "\"" + s + tree / "first" + s +
                           tree / "second" + s + tree / "third" + s + tree / "fourth" + s;
     EnvGuard path("PATH", entries.c_str());
     CwdGuard cwd(tree.path());
-    EXPECT_EQ(search("tool"), tree / "third");
+    EXPECT_EQ(search("tool"), shortForm(tree / "third"));
 
     // Blanks belong to the entry.
-    std::string blank = tree / "blank " + s + tree / "fourth";
+    std::string blank = tree / " blank" + s + tree / "fourth";
     EnvGuard pathWithBlank("PATH", blank.c_str());
-    EXPECT_EQ(search("tool"), tree / "blank ");
+    EXPECT_EQ(search("tool"), shortForm(tree / " blank"));
 }
 
 TEST_F(Discovery, SuffixIsNotAddedTwice)
@@ -131,7 +131,7 @@ TEST_F(Discovery, SuffixIsNotAddedTwice)
     tree.writeFile("bin/" + exe("tool"), "", true);
     EnvGuard path("PATH", (tree / "bin").c_str());
     CwdGuard cwd(tree.path());
-    EXPECT_EQ(search(exe("tool").c_str()), tree / "bin");
+    EXPECT_EQ(search(exe("tool").c_str()), shortForm(tree / "bin"));
 }
 
 TEST_F(Discovery, NothingFoundOrNoPath)
@@ -160,7 +160,7 @@ TEST_F(Discovery, HugeAndLongPathEntries)
     entries += std::string(5000, 'x') + s + tree / "bin";
     EnvGuard path("PATH", entries.c_str());
     CwdGuard cwd(tree.path());
-    EXPECT_EQ(search("tool"), tree / "bin");
+    EXPECT_EQ(search("tool"), shortForm(tree / "bin"));
     EXPECT_EQ(search("other"), "(null)");
 }
 
@@ -188,16 +188,18 @@ TEST_F(Resolution, TargetDerivedFromCmdDirectoryInAnyCase)
         std::string launcher = tree / ("suite/" + std::string(cmd) + "/" + exe("tool"));
         ASSERT_EQ(resolveLauncherState(launcher.c_str()), 0);
         EXPECT_STREQ(launcherState.programName, "tool");
-        EXPECT_EQ(orNull(launcherState.cmdDirectory), tree / ("suite/" + std::string(cmd)));
-        EXPECT_EQ(orNull(launcherState.targetDirectory), tree / "suite");
-        EXPECT_EQ(env("ORLTGT"), tree / "suite");
+        std::string cmdDirectory = shortForm(tree / ("suite/" + std::string(cmd)));
+        EXPECT_EQ(orNull(launcherState.cmdDirectory), cmdDirectory);
+        std::string target = cmdDirectory.substr(0, cmdDirectory.size() - 4);
+        EXPECT_EQ(orNull(launcherState.targetDirectory), target);
+        EXPECT_EQ(env("ORLTGT"), target);
     }
 }
 
 TEST_F(Resolution, OtherDirectoryNameIsTheTargetAndNotExported)
 {
     ASSERT_EQ(resolveLauncherState((tree / ("suite/bin/" + exe("tool"))).c_str()), 0);
-    EXPECT_EQ(orNull(launcherState.targetDirectory), tree / "suite/bin");
+    EXPECT_EQ(orNull(launcherState.targetDirectory), shortForm(tree / "suite/bin"));
     EXPECT_EQ(env("ORLTGT"), "(null)");
 }
 
@@ -211,7 +213,7 @@ TEST_F(Resolution, GivenTargetIsKeptInTheEnvironment)
     for (char& c : converted)
         if (c == '/')
             c = platformDirSeparator();
-    EXPECT_EQ(orNull(launcherState.targetDirectory), converted);
+    EXPECT_EQ(orNull(launcherState.targetDirectory), shortForm(converted));
 }
 
 TEST_F(Resolution, LauncherNotFound)
@@ -234,8 +236,9 @@ TEST_F(Resolution, BareNameFoundThroughPath)
     EnvGuard path("PATH", entries.c_str());
     CwdGuard cwd(tree / "root");
     ASSERT_EQ(resolveLauncherState("tool"), 0);
-    EXPECT_EQ(orNull(launcherState.cmdDirectory), tree / "suite/cmd");
-    EXPECT_EQ(env("ORLTGT"), tree / "suite");
+    std::string cmdDirectory = shortForm(tree / "suite/cmd");
+    EXPECT_EQ(orNull(launcherState.cmdDirectory), cmdDirectory);
+    EXPECT_EQ(env("ORLTGT"), cmdDirectory.substr(0, cmdDirectory.size() - 4));
 }
 
 TEST_F(Resolution, InterpreterDirectoryGivenFoundOrDefaulted)
@@ -251,13 +254,20 @@ TEST_F(Resolution, InterpreterDirectoryGivenFoundOrDefaulted)
     {
         CwdGuard cwd(tree / "work");
         ASSERT_EQ(resolveLauncherState(launcher.c_str()), 0);
-        EXPECT_EQ(orNull(launcherState.interpreterDirectory), tree / "work");
+        EXPECT_EQ(orNull(launcherState.interpreterDirectory), shortForm(tree / "work"));
     }
     launcherStateReset();
     ASSERT_EQ(resolveLauncherState(launcher.c_str()), 0);
     EXPECT_EQ(orNull(launcherState.interpreterDirectory), tree / "root/bin/intel/win32");
     EXPECT_EQ(orNull(launcherState.scriptsDirectory), tree / "root/lib/scripts");
     EXPECT_EQ(orNull(launcherState.perlLibDirectory), tree / "root/lib/perl");
+    // Directories that exist are given in their short form.
+    tree.makeDir("root/lib/perl");
+    tree.makeDir("root/bin/intel/win32");
+    launcherStateReset();
+    ASSERT_EQ(resolveLauncherState(launcher.c_str()), 0);
+    EXPECT_EQ(orNull(launcherState.interpreterDirectory), shortForm(tree / "root/bin/intel/win32"));
+    EXPECT_EQ(orNull(launcherState.perlLibDirectory), shortForm(tree / "root/lib/perl"));
 }
 
 TEST_F(Resolution, DeliveryMarkInTheInterpreterDirectory)
@@ -281,7 +291,7 @@ TEST_F(Resolution, EachAllocationFailureStopsTheSequence)
         std::size_t made = allocFailAt(0);
         if (status == 0) {
             EXPECT_LT(made, n);
-            EXPECT_EQ(orNull(launcherState.perlLibDirectory), tree / "root/lib/perl");
+            EXPECT_NE(launcherState.perlLibDirectory, nullptr);
             break;
         }
         EXPECT_TRUE(status == 1 || status == 7) << status;

@@ -1,13 +1,16 @@
 // Stand-in for the suite's interpreter and for fallback programs. It prints
 // its raw command line, its arguments and the variables the launcher exports
 // on standard output, one "name=value" line each with control bytes and '%'
-// written as %XX, and then ends as asked:
+// written as %XX; then the raw command line as the launcher's own Windows
+// splitter reads it ("split[i]="), to be compared with the runtime's
+// arguments; and then ends as asked:
 //   PROBE_EXIT=N    exit with status N (default 0)
 //   PROBE_SIGNAL=N  die of signal N
 //   PROBE_STDERR=T  write T to standard error first
 //   PROBE_READY=F   create file F once set up, then wait for a signal;
 //                   SIGINT makes it exit with 130
 #include "platform/platform.h"
+#include "platform/windows_args.h"
 
 #include <chrono>
 #include <csignal>
@@ -16,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,6 +59,14 @@ int main(int argc, char** argv)
     std::printf("argc=%d\n", argc);
     for (int i = 0; i < argc; ++i)
         std::printf("arg[%d]=%s\n", i, escape(argv[i]).c_str());
+    if (raw) {
+        std::string line(raw);
+        std::vector<char> buffer(windowsSplitBufferSize(line.size()));
+        std::vector<char*> split(windowsSplitSlotCount(line.size()));
+        int count = windowsSplitCommandLine(raw, buffer.data(), split.data());
+        for (int i = 0; i < count; ++i)
+            std::printf("split[%d]=%s\n", i, escape(split[i]).c_str());
+    }
     printVariable("ORLTGT");
     printVariable("ORLEMBIN");
     printVariable("ORLEMSTUDIO_VERBOSE");

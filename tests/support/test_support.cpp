@@ -96,3 +96,10 @@ std::string native(std::string path)
             c = platformDirSeparator();
     return path;
 }
+
+std::string shortForm(const std::string& path)
+{
+    char buffer[4096];
+    std::uint32_t length = platformShortPath(path.c_str(), buffer, sizeof buffer);
+    return length > 0 && length < sizeof buffer ? std::string(buffer, length) : path;
+}
