@@ -1,4 +1,6 @@
+#include "launch/alloc.h"
 #include "launch/childrun.h"
+#include "launch/cmdline.h"
 #include "launch/strings.h"
 #include "launcher/state.h"
 #include "platform/platform.h"
@@ -19,6 +21,7 @@ protected:
         char tool[] = "tool", arg[] = "x y";
         char* argv[] = {tool, arg, nullptr};
         platformSaveArguments(2, argv);
+        echo = echoFor(probe);
     }
     void TearDown() override { launcherStateReset(); }
 
@@ -42,8 +45,19 @@ protected:
         return outcome;
     }
 
+    // The echo is the command line that the builder makes for the program.
+    static std::string echoFor(const std::string& program)
+    {
+        const char* leading[] = {program.c_str()};
+        char* line = nullptr;
+        EXPECT_EQ(buildChildCommandLine(leading, 1, &line), 0);
+        std::string echo = std::string(line) + "\n";
+        launcherFree(line);
+        return echo;
+    }
+
     const std::string probe = PROBE_BINARY;
-    const std::string echo = "\"" + probe + "\"  \"\\\"x y\\\"\"\n";
+    std::string echo; // set once the raw command line is saved
 };
 
 TEST_F(ChildRun, StatusesWithoutVerbose)
@@ -81,13 +95,28 @@ TEST_F(ChildRun, StatusesWithVerbose)
     EXPECT_EQ(ok.err, echo);
 }
 
-TEST_F(ChildRun, SignalDeathIs128PlusN)
+// The ends that only one platform has: death by signal on POSIX; on Windows
+// the exit code -1 (status 2) and codes with the top bit set (negative).
+TEST_F(ChildRun, PlatformSpecificEnds)
 {
-    EnvGuard signal("PROBE_SIGNAL", "9");
-    Outcome o = run(probe);
-    EXPECT_EQ(o.status, 137);
-    EXPECT_EQ(o.err, "exec status 137\nKorvun tool - The following command-line caused an error\n" + probe +
-                         " x y \n");
+    const std::string following = "Korvun tool - The following command-line caused an error\n" + probe + " x y \n";
+    if (platformExecutableSuffix()[0] == '\0') {
+        EnvGuard signal("PROBE_SIGNAL", "9");
+        Outcome o = run(probe);
+        EXPECT_EQ(o.status, 137);
+        EXPECT_EQ(o.err, "exec status 137\n" + following);
+        return;
+    }
+    Outcome minusOne = run(probe, "0xFFFFFFFF");
+    EXPECT_EQ(minusOne.status, 2);
+    EXPECT_EQ(minusOne.err, "exec status 2\n");
+    Outcome negative = run(probe, "0x80000001");
+    EXPECT_EQ(negative.status, -2147483647);
+    EXPECT_EQ(negative.err, "exec status -2147483647\n" + following);
+    launcherState.verbose = 1;
+    Outcome verbose = run(probe, "0xFFFFFFFF");
+    EXPECT_EQ(verbose.status, 2);
+    EXPECT_EQ(verbose.err, echo + "Korvun tool - The preceding command-line caused an error\n");
 }
 
 TEST_F(ChildRun, DryRunStartsNothing)
@@ -97,7 +126,7 @@ TEST_F(ChildRun, DryRunStartsNothing)
     TempTree tree;
     Outcome o = run(tree / "missing");
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, "\"" + tree / "missing" + "\"  \"\\\"x y\\\"\"\n");
+    EXPECT_EQ(o.err, echoFor(tree / "missing"));
 }
 
 TEST_F(ChildRun, ProgramThatCannotBeStarted)
@@ -113,8 +142,7 @@ TEST_F(ChildRun, ProgramThatCannotBeStarted)
     launcherState.verbose = 1;
     Outcome verbose = run(tree / "missing");
     EXPECT_EQ(verbose.status, 1);
-    EXPECT_EQ(verbose.err, "\"" + tree / "missing" + "\"  \"\\\"x y\\\"\"\n" +
-                               "Korvun tool - ERROR: CreateProcess failed!\n" +
+    EXPECT_EQ(verbose.err, echoFor(tree / "missing") + "Korvun tool - ERROR: CreateProcess failed!\n" +
                                "Korvun tool - The preceding command-line caused an error\n");
 }
 

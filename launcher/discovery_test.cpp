@@ -108,14 +108,18 @@ TEST_F(Discovery, NameAsAPathComesFirst)
 
 TEST_F(Discovery, PathEntriesInOrderVerbatim)
 {
-    tree.writeFile("first/" + exe("tool"), "", false); // not executable
+    // Without execute permission (POSIX only: on Windows the suffix makes a
+    // file executable).
+    tree.writeFile("first/" + exe("tool"), "", false);
+    bool permissionsCount = platformExecutableSuffix()[0] == '\0';
     tree.makeDir("second/" + exe("tool"));             // a directory
     tree.writeFile("third/" + exe("tool"), "", true);
     tree.writeFile("fourth/" + exe("tool"), "", true);
     tree.writeFile(" blank/" + exe("tool"), "", true);
     const char s = platformPathListSeparator();
-    std::string entries = tree / "none" + s + s + "\"" + tree / "fourth" + "\"" + s + tree / "first" + s +
-                          tree / "second" + s + tree / "third" + s + tree / "fourth" + s;
+    std::string entries = tree / "none" + s + s + "\"" + tree / "fourth" + "\"" + s +
+                          (permissionsCount ? tree / "first" + s : "") + tree / "second" + s + tree / "third" + s +
+                          tree / "fourth" + s;
     EnvGuard path("PATH", entries.c_str());
     CwdGuard cwd(tree.path());
     EXPECT_EQ(search("tool"), shortForm(tree / "third"));
@@ -154,9 +158,10 @@ TEST_F(Discovery, HugeAndLongPathEntries)
 {
     tree.writeFile("bin/" + exe("tool"), "", true);
     const char s = platformPathListSeparator();
+    // Short relative entries keep the value within Windows' 32,767 characters.
     std::string entries;
     for (int i = 0; i < 10000; ++i)
-        entries += tree / ("missing" + std::to_string(i)) + s;
+        entries += std::string("m") + s;
     entries += std::string(5000, 'x') + s + tree / "bin";
     EnvGuard path("PATH", entries.c_str());
     CwdGuard cwd(tree.path());

@@ -7,6 +7,7 @@
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTranslator>
@@ -92,8 +93,9 @@ TEST_F(LineForms, EnglishAndGermanByteForByte)
     for (const LineCase& c : cases)
         EXPECT_EQ(stderrOf(c.write), c.english) << c.what;
     GermanCatalogs german;
+    // The expectations are UTF-8; the launcher writes the local 8-bit encoding.
     for (const LineCase& c : cases)
-        EXPECT_EQ(stderrOf(c.write), c.german) << c.what;
+        EXPECT_EQ(stderrOf(c.write), QString::fromUtf8(c.german).toLocal8Bit().toStdString()) << c.what;
 }
 
 TEST_F(LineForms, ProductVariantSelectsTheLabel)
@@ -117,14 +119,16 @@ TEST_F(CatalogDirectory, RootUnsetOrEmptyIsFatal)
     }
 }
 
-TEST_F(CatalogDirectory, MissingDirectoryOrFileIsFatal)
+// Fixed fixture paths: a death test may run in a new process of its own.
+TEST(CatalogDirectoryFatal, MissingDirectoryOrFileIsFatal)
 {
-    EnvGuard root("KORVUNDIR", tree.path().c_str());
-    std::string expected = "^Fatal Error: directory doesn't exist '" + tree.path() + sep() + "lib" + sep() +
-                           "locale'\n$";
-    EXPECT_EXIT(catalogDirectory(), testing::ExitedWithCode(1), expected);
-    tree.writeFile("lib/locale", "not a directory");
-    EXPECT_EXIT(catalogDirectory(), testing::ExitedWithCode(1), expected);
+    for (const char* root : {TEST_SOURCE_DIR "/fixtures/no-such-root", TEST_SOURCE_DIR "/fixtures/locale-is-a-file"}) {
+        EnvGuard guard("KORVUNDIR", root);
+        // The path is the one the file information gives back (with "/" on Windows).
+        std::string shown = QDir::fromNativeSeparators(QString::fromLocal8Bit(root)).toStdString() + "/lib/locale";
+        std::string expected = "^" + regexEscape("Fatal Error: directory doesn't exist '" + shown + "'\n") + "$";
+        EXPECT_EXIT(catalogDirectory(), testing::ExitedWithCode(1), expected) << root;
+    }
 }
 
 TEST_F(CatalogDirectory, RootIsUsedAsGiven)
@@ -132,7 +136,8 @@ TEST_F(CatalogDirectory, RootIsUsedAsGiven)
     tree.makeDir("lib/locale");
     std::string withSeparator = tree.path() + sep();
     EnvGuard root("KORVUNDIR", withSeparator.c_str());
-    EXPECT_EQ(catalogDirectory().toStdString(), tree.path() + sep() + sep() + "lib" + sep() + "locale");
+    std::string expected = tree.path() + sep() + sep() + "lib" + sep() + "locale";
+    EXPECT_EQ(QDir::fromNativeSeparators(catalogDirectory()), QDir::fromNativeSeparators(QString::fromStdString(expected)));
 }
 
 // Catalogs named for the current locale are installed; a broken one is

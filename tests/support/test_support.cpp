@@ -20,7 +20,11 @@ std::string TempTree::path() const
 
 std::string TempTree::operator/(const std::string& relative) const
 {
-    return path() + sep() + native(relative);
+    std::string joined = path() + sep() + relative;
+    for (char& c : joined)
+        if (c == '/')
+            c = platformDirSeparator();
+    return joined;
 }
 
 void TempTree::makeDir(const std::string& relative) const
@@ -102,4 +106,15 @@ std::string shortForm(const std::string& path)
     char buffer[4096];
     std::uint32_t length = platformShortPath(path.c_str(), buffer, sizeof buffer);
     return length > 0 && length < sizeof buffer ? std::string(buffer, length) : path;
+}
+
+std::string regexEscape(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            out += '\\';
+        out += c;
+    }
+    return out;
 }
