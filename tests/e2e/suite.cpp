@@ -3,45 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include <sstream>
 #include <unistd.h>
-
-namespace {
-
-std::string unescape(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-} // namespace
-
-ProbeReport parseProbe(const std::string& out)
-{
-    ProbeReport report;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("cmdline=", 0) == 0) {
-            report.ran = true;
-            report.commandLine = unescape(line.substr(8));
-        } else if (line.rfind("arg[", 0) == 0) {
-            report.args.push_back(unescape(line.substr(line.find('=') + 1)));
-        } else if (line.rfind("ORL", 0) == 0 && line.find('=') != std::string::npos) {
-            std::size_t eq = line.find('=');
-            report.vars[line.substr(0, eq)] = unescape(line.substr(eq + 1));
-        }
-    }
-    return report;
-}
 
 Suite::Suite(Interpreter interpreter)
 {

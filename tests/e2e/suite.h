@@ -3,22 +3,12 @@
 // or the real Perl), and launcher copies in a cmd directory.
 #pragma once
 
+#include "support/probe_report.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
 
-#include <map>
 #include <string>
 #include <vector>
-
-// What the probe reported about its run.
-struct ProbeReport {
-    bool ran = false;
-    std::string commandLine;
-    std::vector<std::string> args;
-    std::map<std::string, std::string> vars; // absent: the variable was unset
-};
-
-ProbeReport parseProbe(const std::string& out);
 
 class Suite {
 public:

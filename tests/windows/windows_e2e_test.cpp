@@ -1,0 +1,207 @@
+// The Windows launcher under Wine: real CreateProcessA command lines, real
+// 8.3 short names, the Windows C runtime's own argument split.
+#include "support/probe_report.h"
+#include "support/test_support.h"
+#include "win_process.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// A suite below a directory with a long name holding spaces, so that every
+// directory the launcher reports has a real short form.
+class WindowsSuite : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        base = tree / "Long Suite Directory With Spaces";
+        for (const char* dir : {"root/lib/locale", "root/lib/perl", "root/lib/scripts", "root/bin/intel/win32",
+                                "suite/cmd"})
+            tree.makeDir(std::string("Long Suite Directory With Spaces/") + dir);
+        copy(LAUNCHER_BINARY, base + "\\suite\\cmd\\tool.exe");
+        copy(PROBE_BINARY, base + "\\root\\bin\\intel\\win32\\Korvunperl.exe");
+        for (const char* catalog : {"perllauncher_de.qm", "zevoident_de.qm"})
+            copy(std::string(LAUNCHER_LOCALE_DIR "/") + catalog, base + "\\root\\lib\\locale\\" + catalog);
+        tree.writeFile("Long Suite Directory With Spaces/suite/cmd/tool.pl", "");
+        cmd = shortForm(base + "\\suite\\cmd");
+        interpreterDir = shortForm(base + "\\root\\bin\\intel\\win32");
+        perlLib = shortForm(base + "\\root\\lib\\perl");
+        prefix = "\"" + interpreterDir + "\\Korvunperl.exe\" \"-I" + perlLib + "\" \"" + cmd + "\\tool.pl\" ";
+    }
+
+    static void copy(const std::string& from, const std::string& to)
+    {
+        ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(from.c_str()), QString::fromLocal8Bit(to.c_str())))
+            << from << " -> " << to;
+    }
+
+    // Runs the launcher with the exact raw command line, found through PATH
+    // when its first token is a bare name.
+    WinRun launch(const std::string& raw)
+    {
+        EnvGuard root("KORVUNDIR", (base + "\\root").c_str());
+        EnvGuard path("PATH", (base + "\\suite\\cmd;C:\\windows\\system32;C:\\windows").c_str());
+        EnvGuard target("ORLTGT", nullptr);
+        EnvGuard bin("ORLEMBIN", nullptr);
+        WinRun run = runWindows(base + "\\suite\\cmd\\tool.exe", raw, tree.path());
+        run.err = withoutCarriageReturns(run.err);
+        return run;
+    }
+
+    TempTree tree;
+    std::string base, cmd, interpreterDir, perlLib, prefix;
+};
+
+TEST_F(WindowsSuite, ShortNamesAreReal)
+{
+    EXPECT_NE(cmd.find('~'), std::string::npos) << cmd;
+    EXPECT_NE(perlLib.find('~'), std::string::npos) << perlLib;
+    EXPECT_EQ(cmd.find(' '), std::string::npos) << cmd;
+}
+
+// Every row of the command-line table, checked byte for byte against what
+// the child's GetCommandLineA gives, against the arguments the Windows C
+// runtime split from it, and against the launcher's own splitter.
+TEST_F(WindowsSuite, CommandLineTableThroughCreateProcess)
+{
+    const struct {
+        const char* raw;
+        const char* tail;
+        Args forward;
+    } cases[] = {
+        {"tool a b", " a b", {"a", "b"}},
+        {"tool -f   x.txt", " -f x.txt", {"-f", "x.txt"}},
+        {"tool \"a b\"", " \"\\\"a b\\\"\"", {"\"a b\""}},
+        {"tool \"C:\\my dir\\\\\"", " \"\\\"C:\\my dir\\\\\\\\\\\"\"", {"\"C:\\my dir\\\\\""}},
+        {"tool C:\\dir\\", " \"C:\\dir\\\\\"", {"C:\\dir\\"}},
+        {"tool a\\\"b", " \"a\\\\\\\"b\"", {"a\\\"b"}},
+        {"tool \"a\\\"b\"", " \"\\\"a\\\\\\\"b\\\"\"", {"\"a\\\"b\""}},
+        {"tool x>y", " x>y", {"x>y"}},
+        {"tool \"x>y\"", " \"\"\"x>y\"\"\"", {"\"x>y\""}},
+        {"tool \"x>\\\"y\"", " \"\"\"x>\\\\\"\"\"y\"\"\"", {"\"x>\\\"y\""}},
+        {"tool a\"\"b", " \"a\\\"b\"", {"a\"b"}},
+        {"tool \"\"", " \"\\\"\"", {"\""}},
+        {"tool \\\"\"\"\"", " \"\\\\\\\"\\\"\"", {"\\\"\""}},
+        {"tool \"a b", " \"\\\"a b\"", {"\"a b"}},
+        {"tool -VERBOSE a", " -VERBOSE a", {"-VERBOSE", "a"}},
+        {"tool", "", {}},
+        {"tool a ", " a ", {"a"}},
+        {"tool   ", " ", {}},
+    };
+    for (const auto& c : cases) {
+        WinRun run = launch(c.raw);
+        ProbeReport probe = parseProbe(run.out);
+        ASSERT_TRUE(probe.ran) << c.raw << "\n" << run.err;
+        EXPECT_EQ(probe.commandLine, prefix + c.tail) << c.raw;
+        ASSERT_GE(probe.args.size(), 3u) << c.raw;
+        EXPECT_EQ(Args(probe.args.begin() + 3, probe.args.end()), c.forward) << c.raw;
+        EXPECT_EQ(probe.split, probe.args) << "the launcher's splitter disagrees with the runtime on " << c.raw;
+    }
+}
+
+// Lines whose first token is not the launcher's bare name: the launcher is
+// not found, so ORLTGT is given; only the forwarded part is compared.
+TEST_F(WindowsSuite, UnusualFirstTokens)
+{
+    EnvGuard target("ORLTGT", "C:\\given");
+    const struct {
+        const char* raw;
+        const char* tail;
+    } cases[] = {
+        {"\"C:\\x y\\tool.exe\" -VERBOSE a", " -VERBOSE a"},
+        {" tool a", " tool a"},
+        {"\"C:\\x y\\tool.exe a b", ""},
+    };
+    for (const auto& c : cases) {
+        EnvGuard root("KORVUNDIR", (base + "\\root").c_str());
+        WinRun run = runWindows(base + "\\suite\\cmd\\tool.exe", c.raw, tree.path());
+        std::string line = parseProbe(run.out).commandLine;
+        ASSERT_GE(line.size(), std::string(c.tail).size()) << c.raw;
+        EXPECT_EQ(line.substr(line.size() - std::string(c.tail).size()), c.tail) << c.raw;
+        EXPECT_EQ(line.substr(line.size() - std::string(c.tail).size() - 2, 2), "\" ") << c.raw;
+    }
+}
+
+TEST_F(WindowsSuite, ExportsAndVersionReportUseShortNames)
+{
+    ProbeReport probe = parseProbe(launch("tool x").out);
+    EXPECT_EQ(probe.vars["ORLTGT"], cmd.substr(0, cmd.size() - 4));
+    EXPECT_EQ(probe.vars["ORLEMBIN"], interpreterDir);
+    EXPECT_EQ(probe.args.at(1), "-I" + perlLib);
+
+    WinRun report = launch("tool -version");
+    EXPECT_EQ(report.status, 0);
+    EXPECT_EQ(withoutCarriageReturns(report.out),
+              "Korvun tool - INFO\n  Product version   : 8.2.0.1.070.020\n  Current settings  :\n"
+              "    Path to cmd     = " + cmd + "\n    ORLTGT          = " + cmd.substr(0, cmd.size() - 4) +
+                  "\n    KORVUNDIR       = " + base + "\\root\n");
+    EXPECT_EQ(report.err, "");
+}
+
+TEST_F(WindowsSuite, ExitCodesOfThirtyTwoBits)
+{
+    const std::string following = "Korvun tool - The following command-line caused an error\n" + interpreterDir +
+                                  "\\Korvunperl.exe -I" + perlLib + " " + cmd + "\\tool.pl a \n";
+    const struct {
+        const char* code;
+        std::int32_t status;
+        std::string err;
+    } cases[] = {
+        {"0", 0, ""},
+        {"8", 8, "exec status 8\n"},
+        {"9", 9, "exec status 9\n" + following},
+        {"0xFFFFFFFF", 2, "exec status 2\n"},
+        {"0x80000001", -2147483647, "exec status -2147483647\n" + following},
+    };
+    for (const auto& c : cases) {
+        EnvGuard code("PROBE_EXIT", c.code);
+        WinRun run = launch("tool a");
+        EXPECT_EQ(run.status, c.status) << c.code;
+        EXPECT_EQ(run.err, c.err) << c.code;
+    }
+    WinRun missing = [&] {
+        QFile::remove(QString::fromLocal8Bit((base + "\\root\\bin\\intel\\win32\\Korvunperl.exe").c_str()));
+        return launch("tool a");
+    }();
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "Korvun tool - ERROR: CreateProcess failed!\nexec status 1\n");
+}
+
+TEST_F(WindowsSuite, GermanCatalogsAndTheDeliveryMark)
+{
+    tree.writeFile("Long Suite Directory With Spaces/root/bin/intel/win32/delivery.mark", "M+VQ\r\n");
+    // Wine takes the Windows locale from LANG when a process starts.
+    EnvGuard lang("LANG", "de_DE.UTF-8");
+    EnvGuard all("LC_ALL", "de_DE.UTF-8");
+    WinRun run = launch("tool \"\"");
+    EXPECT_EQ(run.err, "M+VQ tool - WARNUNG: Unbekannte Option \"\" ignoriert\n"
+                       "M+VQ tool - WARNUNG: Unbekannte Option \"\" ignoriert\n");
+}
+
+// The launcher's own Windows splitter against the runtime's, on random lines
+// given straight to the probe. Argument 0 stays a plain name: every line the
+// launcher builds begins with a quoted item, and runtimes differ in how they
+// read unusual program names.
+TEST(WindowsSplitter, AgreesWithTheRuntimeOnRandomLines)
+{
+    std::mt19937 random(31337);
+    const std::string alphabet = "ab \t\"\\";
+    for (int round = 0; round < 300; ++round) {
+        std::string line = "probe ";
+        int length = static_cast<int>(random() % 16);
+        for (int i = 0; i < length; ++i)
+            line += alphabet[random() % alphabet.size()];
+        ProbeReport probe = parseProbe(runWindows(PROBE_BINARY, line).out);
+        ASSERT_TRUE(probe.ran) << line;
+        EXPECT_EQ(probe.split, probe.args) << "[" << line << "]";
+    }
+}
+
+} // namespace
