@@ -1,6 +1,7 @@
 #include "launch/alloc.h"
 #include "launch/cmdline.h"
 #include "platform/windows_args.h"
+#include "support/cmdline_examples.h"
 #include "support/forwarding.h"
 
 #include <QDir>
@@ -34,36 +35,14 @@ std::vector<std::string> split(const std::string& line)
 
 TEST(ChildCommandLine, ExamplesTable)
 {
-    const struct {
-        const char* raw;
-        const char* tail;                 // what follows the prefix
-        std::vector<std::string> forward; // what a child splits after its three leading items
-    } cases[] = {
-        {"tool a b", " a b", {"a", "b"}},
-        {"tool -f   x.txt", " -f x.txt", {"-f", "x.txt"}},
-        {"tool \"a b\"", " \"\\\"a b\\\"\"", {"\"a b\""}},
-        {"tool \"C:\\my dir\\\\\"", " \"\\\"C:\\my dir\\\\\\\\\\\"\"", {"\"C:\\my dir\\\\\""}},
-        {"tool C:\\dir\\", " \"C:\\dir\\\\\"", {"C:\\dir\\"}},
-        {"tool a\\\"b", " \"a\\\\\\\"b\"", {"a\\\"b"}},
-        {"tool \"a\\\"b\"", " \"\\\"a\\\\\\\"b\\\"\"", {"\"a\\\"b\""}},
-        {"tool x>y", " x>y", {"x>y"}},
-        {"tool \"x>y\"", " \"\"\"x>y\"\"\"", {"\"x>y\""}},
-        {"tool \"x>\\\"y\"", " \"\"\"x>\\\\\"\"\"y\"\"\"", {"\"x>\\\"y\""}},
-        {"tool a\"\"b", " \"a\\\"b\"", {"a\"b"}},
-        {"tool \"\"", " \"\\\"\"", {"\""}},
-        {"tool \\\"\"\"\"", " \"\\\\\\\"\\\"\"", {"\\\"\""}},
-        {"tool \"a b", " \"\\\"a b\"", {"\"a b"}},
-        {"\"C:\\x y\\tool.exe\" -VERBOSE a", " -VERBOSE a", {"-VERBOSE", "a"}},
-        {"tool", "", {}},
-        {"tool a ", " a ", {"a"}},
-        {"tool   ", " ", {}},
-        {" tool a", " tool a", {"tool", "a"}},
-        {"\"C:\\x y\\tool.exe a b", "", {}},
+    std::vector<CommandLineExample> cases = commandLineExamples();
+    const std::vector<CommandLineExample> more = {
         {"", "", {}},
         {"tool a\tb", " a\tb", {"a", "b"}},
         {"tool \"x>y\" \"p q\"", " \"\"\"x>y\"\"\" \"\\\"p q\\\"\"", {"\"x>y\"", "\"p q\""}},
         {"tool \xE9\xC3\xA9 \"\xFF y\"", " \xE9\xC3\xA9 \"\\\"\xFF y\\\"\"", {"\xE9\xC3\xA9", "\"\xFF y\""}},
     };
+    cases.insert(cases.end(), more.begin(), more.end());
     for (const auto& c : cases) {
         std::string line = build(c.raw);
         EXPECT_EQ(line, prefix + c.tail) << c.raw;

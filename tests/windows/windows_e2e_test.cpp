@@ -1,5 +1,6 @@
 // The Windows launcher under Wine: real CreateProcessA command lines, real
 // 8.3 short names, the Windows C runtime's own argument split.
+#include "support/cmdline_examples.h"
 #include "support/probe_report.h"
 #include "support/test_support.h"
 #include "win_process.h"
@@ -71,31 +72,10 @@ TEST_F(WindowsSuite, ShortNamesAreReal)
 // runtime split from it, and against the launcher's own splitter.
 TEST_F(WindowsSuite, CommandLineTableThroughCreateProcess)
 {
-    const struct {
-        const char* raw;
-        const char* tail;
-        Args forward;
-    } cases[] = {
-        {"tool a b", " a b", {"a", "b"}},
-        {"tool -f   x.txt", " -f x.txt", {"-f", "x.txt"}},
-        {"tool \"a b\"", " \"\\\"a b\\\"\"", {"\"a b\""}},
-        {"tool \"C:\\my dir\\\\\"", " \"\\\"C:\\my dir\\\\\\\\\\\"\"", {"\"C:\\my dir\\\\\""}},
-        {"tool C:\\dir\\", " \"C:\\dir\\\\\"", {"C:\\dir\\"}},
-        {"tool a\\\"b", " \"a\\\\\\\"b\"", {"a\\\"b"}},
-        {"tool \"a\\\"b\"", " \"\\\"a\\\\\\\"b\\\"\"", {"\"a\\\"b\""}},
-        {"tool x>y", " x>y", {"x>y"}},
-        {"tool \"x>y\"", " \"\"\"x>y\"\"\"", {"\"x>y\""}},
-        {"tool \"x>\\\"y\"", " \"\"\"x>\\\\\"\"\"y\"\"\"", {"\"x>\\\"y\""}},
-        {"tool a\"\"b", " \"a\\\"b\"", {"a\"b"}},
-        {"tool \"\"", " \"\\\"\"", {"\""}},
-        {"tool \\\"\"\"\"", " \"\\\\\\\"\\\"\"", {"\\\"\""}},
-        {"tool \"a b", " \"\\\"a b\"", {"\"a b"}},
-        {"tool -VERBOSE a", " -VERBOSE a", {"-VERBOSE", "a"}},
-        {"tool", "", {}},
-        {"tool a ", " a ", {"a"}},
-        {"tool   ", " ", {}},
-    };
-    for (const auto& c : cases) {
+    for (const CommandLineExample& c : commandLineExamples()) {
+        // Rows whose first token is not the bare name are in UnusualFirstTokens.
+        if (std::string(c.raw).rfind("tool", 0) != 0)
+            continue;
         WinRun run = launch(c.raw);
         ProbeReport probe = parseProbe(run.out);
         ASSERT_TRUE(probe.ran) << c.raw << "\n" << run.err;
