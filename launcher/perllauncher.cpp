@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -81,15 +82,37 @@ int startUp(int argc, char** argv)
     return runLaunchPlan(launcherState.userArguments);
 }
 
+// The application object and the translators exist only once a message is
+// to be written: a run that says nothing (the usual one) skips the locale
+// set-up and the catalog look-ups. The catalog directory is checked at
+// start all the same, so its fatal errors come before anything else.
+int applicationArgc = 0;
+char** applicationArgv = nullptr;
+QString catalogs;
+std::optional<QCoreApplication> application;
+std::optional<QTranslator> launcherTranslator;
+std::optional<QTranslator> identityTranslator;
+
+void createApplicationAndLoadCatalogs()
+{
+    application.emplace(applicationArgc, applicationArgv);
+    launcherTranslator.emplace();
+    identityTranslator.emplace();
+    loadMessageCatalogsFrom(catalogs, &*application, &*launcherTranslator, &*identityTranslator);
+}
+
 } // namespace
 
 int perllauncher(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    QTranslator launcherTranslator;
-    QTranslator identityTranslator;
-    loadMessageCatalogs(&application, &launcherTranslator, &identityTranslator);
-    // The translators and then the application go in reverse order of
-    // creation when this returns.
-    return startUp(argc, argv);
+    applicationArgc = argc;
+    applicationArgv = argv;
+    catalogs = catalogDirectory();
+    loadCatalogsBeforeFirstTranslation(createApplicationAndLoadCatalogs);
+    int status = startUp(argc, argv);
+    // The translators and then the application go in reverse order of creation.
+    identityTranslator.reset();
+    launcherTranslator.reset();
+    application.reset();
+    return status;
 }

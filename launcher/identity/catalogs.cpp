@@ -27,17 +27,37 @@ QString catalogDirectory()
     return directory.filePath();
 }
 
+namespace {
+
+void (*pendingCatalogLoader)() = nullptr;
+
+} // namespace
+
 void loadMessageCatalogs(QCoreApplication* application, QTranslator* launcherTranslator,
                          QTranslator* identityTranslator)
 {
-    QString directory = catalogDirectory();
+    loadMessageCatalogsFrom(catalogDirectory(), application, launcherTranslator, identityTranslator);
+}
+
+void loadMessageCatalogsFrom(const QString& directory, QCoreApplication* application,
+                             QTranslator* launcherTranslator, QTranslator* identityTranslator)
+{
     if (launcherTranslator->load(QLatin1String("perllauncher_") + QLocale::system().name(), directory))
         application->installTranslator(launcherTranslator);
     if (identityTranslator->load(QLatin1String("zevoident_") + QLocale::system().name(), directory))
         application->installTranslator(identityTranslator);
 }
 
+void loadCatalogsBeforeFirstTranslation(void (*loader)())
+{
+    pendingCatalogLoader = loader;
+}
+
 QString translateText(const char* context, const char* source, const char* comment)
 {
+    if (void (*loader)() = pendingCatalogLoader) {
+        pendingCatalogLoader = nullptr;
+        loader();
+    }
     return QCoreApplication::translate(context, source, comment);
 }

@@ -17,5 +17,13 @@ QString catalogDirectory();
 void loadMessageCatalogs(QCoreApplication* application, QTranslator* launcherTranslator,
                          QTranslator* identityTranslator);
 
+// The same with a catalog directory already checked by catalogDirectory().
+void loadMessageCatalogsFrom(const QString& directory, QCoreApplication* application,
+                             QTranslator* launcherTranslator, QTranslator* identityTranslator);
+
+// Defers the catalog loading to the first translation: loader runs once,
+// right before it. A run that writes no message never pays for it.
+void loadCatalogsBeforeFirstTranslation(void (*loader)());
+
 // The installed catalogs' translation, or the source text itself.
 QString translateText(const char* context, const char* source, const char* comment);
