@@ -105,9 +105,7 @@ int resolveInterpreterDirectory(const char* root)
     if (const char* given = std::getenv("ORLEMBIN"))
         return stringDuplicate(directory, given);
     char* name = nullptr;
-    int status = stringAppend(&name, "Korvunperl", "");
-    if (status == 0)
-        status = stringAppend(&name, platformExecutableSuffix(), "");
+    int status = buildFilePath(&name, "Korvunperl", platformExecutableSuffix(), nullptr);
     if (status == 0)
         status = findExecutableDirectory(name, directory);
     launcherFree(name);
