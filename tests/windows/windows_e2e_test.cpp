@@ -154,6 +154,24 @@ TEST_F(WindowsSuite, ExitCodesOfThirtyTwoBits)
     EXPECT_EQ(missing.err, "Korvun tool - ERROR: CreateProcess failed!\nexec status 1\n");
 }
 
+// Without the interpreter the launcher runs NAME_org.exe from the current
+// directory; -## shows the line and starts nothing.
+TEST_F(WindowsSuite, FallbackProgramAndDryRun)
+{
+    WinRun dry = launch("tool -## x");
+    EXPECT_EQ(dry.status, 0);
+    EXPECT_EQ(dry.out, "");
+    EXPECT_EQ(dry.err, prefix + " -## x\n");
+
+    QFile::remove(QString::fromLocal8Bit((base + "\\root\\bin\\intel\\win32\\Korvunperl.exe").c_str()));
+    copy(PROBE_BINARY, tree.path() + "\\tool_org.exe");
+    WinRun run = launch("tool \"a b\" c");
+    ProbeReport probe = parseProbe(run.out);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(probe.commandLine, "\"tool_org.exe\"  \"\\\"a b\\\"\" c");
+    EXPECT_EQ(probe.args, (Args{"tool_org.exe", "\"a b\"", "c"}));
+}
+
 TEST_F(WindowsSuite, GermanCatalogsAndTheDeliveryMark)
 {
     tree.writeFile("Long Suite Directory With Spaces/root/bin/intel/win32/delivery.mark", "M+VQ\r\n");
