@@ -31,22 +31,18 @@ void forwardToChild(int signal)
     errno = savedErrno;
 }
 
-// The launcher's signal set-up for the time a child runs, and how to undo it.
-struct SignalGuard {
-    struct sigaction oldInt, oldQuit, oldTerm, oldHup;
-    bool forwardTerm = false, forwardHup = false;
-    sigset_t oldMask;
-};
+// The signals the launcher handles while a child runs: Ctrl-C and Ctrl-\ are
+// ignored, as system() does; SIGTERM and SIGHUP are passed on to the child.
+constexpr int guardedSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+constexpr int guardedCount = sizeof guardedSignals / sizeof guardedSignals[0];
 
-void setDisposition(int signal, void (*handler)(int), struct sigaction* old)
-{
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(signal, &action, old);
-}
+// What the launcher changed for the time a child runs, to be undone after.
+struct SignalGuard {
+    struct sigaction old[guardedCount];
+    bool installed[guardedCount] = {};
+    sigset_t oldMask;
+    bool masked = false;
+};
 
 bool isIgnored(int signal)
 {
@@ -54,44 +50,48 @@ bool isIgnored(int signal)
     return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
-// Ctrl-C and Ctrl-\ are ignored like system() does; SIGTERM and SIGHUP are
-// passed on to the child, unless the launcher was started with them ignored
-// (nohup), in which case the child inherits that too. Both are blocked until
-// the child's pid is known, so none is lost in between.
-void enterChildWait(SignalGuard* guard, sigset_t* childDefaults)
+void leaveChildWait(SignalGuard* guard)
+{
+    for (int i = 0; i < guardedCount; ++i)
+        if (guard->installed[i])
+            sigaction(guardedSignals[i], &guard->old[i], nullptr);
+    childPid = 0;
+    if (guard->masked)
+        sigprocmask(SIG_SETMASK, &guard->oldMask, nullptr);
+}
+
+// Sets the signals up for the wait; returns 0 or the error number (the
+// caller undoes what was done with leaveChildWait either way). A signal the launcher was started with ignored
+// (nohup) stays ignored and the child inherits that; the others get their
+// default action back in the child (childDefaults). SIGTERM and SIGHUP are
+// blocked until the child's pid is known, so none is lost in between.
+int enterChildWait(SignalGuard* guard, sigset_t* childDefaults)
 {
     sigemptyset(childDefaults);
-    if (!isIgnored(SIGINT))
-        sigaddset(childDefaults, SIGINT);
-    if (!isIgnored(SIGQUIT))
-        sigaddset(childDefaults, SIGQUIT);
-    guard->forwardTerm = !isIgnored(SIGTERM);
-    guard->forwardHup = !isIgnored(SIGHUP);
-
     sigset_t block;
     sigemptyset(&block);
     sigaddset(&block, SIGTERM);
     sigaddset(&block, SIGHUP);
-    sigprocmask(SIG_BLOCK, &block, &guard->oldMask);
-
-    setDisposition(SIGINT, SIG_IGN, &guard->oldInt);
-    setDisposition(SIGQUIT, SIG_IGN, &guard->oldQuit);
-    if (guard->forwardTerm)
-        setDisposition(SIGTERM, forwardToChild, &guard->oldTerm);
-    if (guard->forwardHup)
-        setDisposition(SIGHUP, forwardToChild, &guard->oldHup);
-}
-
-void leaveChildWait(SignalGuard* guard)
-{
-    sigaction(SIGINT, &guard->oldInt, nullptr);
-    sigaction(SIGQUIT, &guard->oldQuit, nullptr);
-    if (guard->forwardTerm)
-        sigaction(SIGTERM, &guard->oldTerm, nullptr);
-    if (guard->forwardHup)
-        sigaction(SIGHUP, &guard->oldHup, nullptr);
-    childPid = 0;
-    sigprocmask(SIG_SETMASK, &guard->oldMask, nullptr);
+    if (sigprocmask(SIG_BLOCK, &block, &guard->oldMask) != 0)
+        return errno;
+    guard->masked = true;
+    for (int i = 0; i < guardedCount; ++i) {
+        int signal = guardedSignals[i];
+        if (isIgnored(signal))
+            continue;
+        bool interrupt = signal == SIGINT || signal == SIGQUIT;
+        if (interrupt)
+            sigaddset(childDefaults, signal);
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = interrupt ? SIG_IGN : forwardToChild;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        if (sigaction(signal, &action, &guard->old[i]) != 0)
+            return errno;
+        guard->installed[i] = true;
+    }
+    return 0;
 }
 
 // Starts the child with the attributes that give it the launcher's inherited
@@ -178,10 +178,10 @@ PlatformSpawnResult platformSpawnAndWait(const char* program, const char* comman
 
     SignalGuard guard;
     sigset_t childDefaults;
-    enterChildWait(&guard, &childDefaults);
-
     pid_t pid = 0;
-    int error = spawnChild(&pid, program, argv, guard, childDefaults);
+    int error = enterChildWait(&guard, &childDefaults);
+    if (error == 0)
+        error = spawnChild(&pid, program, argv, guard, childDefaults);
     std::free(buffer);
     std::free(argv);
     if (error != 0) {
@@ -190,7 +190,8 @@ PlatformSpawnResult platformSpawnAndWait(const char* program, const char* comman
         return PLATFORM_SPAWN_NOT_CREATED;
     }
     childPid = pid;
-    sigprocmask(SIG_SETMASK, &guard.oldMask, nullptr);
+    if (sigprocmask(SIG_SETMASK, &guard.oldMask, nullptr) == 0)
+        guard.masked = false;
 
     int status = 0;
     pid_t waited;
