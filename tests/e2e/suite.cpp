@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 Suite::Suite(Interpreter interpreter)
@@ -22,19 +24,27 @@ Suite::Suite(Interpreter interpreter)
     }
 }
 
+std::string launcherUnderTest()
+{
+    // LAUNCHER_UNDER_TEST runs the suite against another build of the launcher.
+    const char* other = std::getenv("LAUNCHER_UNDER_TEST");
+    return other && *other ? other : LAUNCHER_BINARY;
+}
+
 std::string Suite::addLauncher(const std::string& name, const std::string& directory, Install how) const
 {
+    const std::string launcher = launcherUnderTest();
     tree_.makeDir(directory);
     std::string target = tree_ / (directory + "/" + name);
     switch (how) {
     case Install::Symlink:
-        EXPECT_EQ(symlink(LAUNCHER_BINARY, target.c_str()), 0);
+        EXPECT_EQ(symlink(launcher.c_str(), target.c_str()), 0);
         break;
     case Install::HardLink:
-        EXPECT_EQ(link(LAUNCHER_BINARY, target.c_str()), 0);
+        EXPECT_EQ(link(launcher.c_str(), target.c_str()), 0);
         break;
     case Install::Copy:
-        EXPECT_TRUE(QFile::copy(QStringLiteral(LAUNCHER_BINARY), QString::fromStdString(target)));
+        EXPECT_TRUE(QFile::copy(QString::fromStdString(launcher), QString::fromStdString(target)));
         break;
     }
     return target;

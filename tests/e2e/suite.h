@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The launcher the suite runs: the build's own, or $LAUNCHER_UNDER_TEST.
+std::string launcherUnderTest();
+
 class Suite {
 public:
     enum class Interpreter { Probe, Perl, None };
