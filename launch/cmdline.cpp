@@ -142,11 +142,6 @@ void writeQuotedToken(LineBuffer* buffer, const char* token, const char* end, bo
 
 } // namespace
 
-const char* scanTokenEnd(const char* token)
-{
-    return scanToken(token).end;
-}
-
 int buildChildCommandLineFrom(const char* rawCommandLine, const char* const* leadingItems, int leadingCount,
                               char** result, std::size_t* capacity)
 {

@@ -12,8 +12,3 @@ int buildChildCommandLine(const char* const* leadingItems, int leadingCount, cha
 // buffer capacity that the growth rule reached (2048, then steps of 1024).
 int buildChildCommandLineFrom(const char* rawCommandLine, const char* const* leadingItems, int leadingCount,
                               char** result, std::size_t* capacity = nullptr);
-
-// End of the token that starts at token: the first space outside double
-// quotes, or the end of the text. A quote toggles the quote state only after
-// an even run of backslashes.
-const char* scanTokenEnd(const char* token);

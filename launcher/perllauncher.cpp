@@ -98,7 +98,7 @@ void createApplicationAndLoadCatalogs()
     application.emplace(applicationArgc, applicationArgv);
     launcherTranslator.emplace();
     identityTranslator.emplace();
-    loadMessageCatalogsFrom(catalogs, &*application, &*launcherTranslator, &*identityTranslator);
+    loadMessageCatalogs(catalogs, &*application, &*launcherTranslator, &*identityTranslator);
 }
 
 } // namespace

@@ -33,14 +33,8 @@ void (*pendingCatalogLoader)() = nullptr;
 
 } // namespace
 
-void loadMessageCatalogs(QCoreApplication* application, QTranslator* launcherTranslator,
-                         QTranslator* identityTranslator)
-{
-    loadMessageCatalogsFrom(catalogDirectory(), application, launcherTranslator, identityTranslator);
-}
-
-void loadMessageCatalogsFrom(const QString& directory, QCoreApplication* application,
-                             QTranslator* launcherTranslator, QTranslator* identityTranslator)
+void loadMessageCatalogs(const QString& directory, QCoreApplication* application,
+                         QTranslator* launcherTranslator, QTranslator* identityTranslator)
 {
     if (launcherTranslator->load(QLatin1String("perllauncher_") + QLocale::system().name(), directory))
         application->installTranslator(launcherTranslator);

@@ -12,14 +12,11 @@ class QTranslator;
 QString catalogDirectory();
 
 // Loads "perllauncher_<locale>" into the launcher translator and
-// "zevoident_<locale>" into the identity translator, and installs each one
-// that loaded. A missing or unreadable catalog is skipped silently.
-void loadMessageCatalogs(QCoreApplication* application, QTranslator* launcherTranslator,
-                         QTranslator* identityTranslator);
-
-// The same with a catalog directory already checked by catalogDirectory().
-void loadMessageCatalogsFrom(const QString& directory, QCoreApplication* application,
-                             QTranslator* launcherTranslator, QTranslator* identityTranslator);
+// "zevoident_<locale>" into the identity translator from the directory that
+// catalogDirectory() gave, and installs each one that loaded. A missing or
+// unreadable catalog is skipped silently.
+void loadMessageCatalogs(const QString& directory, QCoreApplication* application,
+                         QTranslator* launcherTranslator, QTranslator* identityTranslator);
 
 // Defers the catalog loading to the first translation: loader runs once,
 // right before it. A run that writes no message never pays for it.

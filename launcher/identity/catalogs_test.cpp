@@ -25,8 +25,9 @@ std::vector<MessageText> allTranslatedTexts()
                                       msgCreateProcessFailed,  msgPrecedingCommandLine,  msgFollowingCommandLine,
                                       msgErrorPrefix,          msgInfo,                  msgProductVersion,
                                       msgCurrentSettings,      msgPathToCmd};
-    for (int i = 0; i < statusMessageCount(); ++i)
-        texts.push_back({"Message", {statusMessageAt(i), ""}});
+    // Statuses 1 to 10 and, for 0, the fallback text.
+    for (int status = 0; status <= 10; ++status)
+        texts.push_back({"Message", {statusMessage(status), ""}});
     for (int i = 0; i < shortProductNameCount; ++i)
         texts.push_back({"ZEVOIdent", {shortProductName(i), ""}});
     return texts;
@@ -154,7 +155,7 @@ TEST_F(CatalogDirectory, LoadsCatalogsOfTheLocaleAndSkipsBrokenOnes)
         tree.writeFile("lib/locale/zevoident_" + locale + ".qm", broken);
 
     QTranslator launcher, identity;
-    std::string err = stderrOf([&] { loadMessageCatalogs(QCoreApplication::instance(), &launcher, &identity); });
+    std::string err = stderrOf([&] { loadMessageCatalogs(catalogDirectory(), QCoreApplication::instance(), &launcher, &identity); });
     EXPECT_EQ(err, "");
     EXPECT_EQ(formatMessage(msgErrorPrefix).toStdString(), "FEHLER:");
     EXPECT_TRUE(identity.isEmpty());
@@ -173,7 +174,7 @@ TEST_F(CatalogDirectory, TruncatedCatalogIsSkipped)
     QByteArray bytes = whole.readAll();
     tree.writeFile("lib/locale/perllauncher_" + locale + ".qm", bytes.left(bytes.size() / 2).toStdString());
     QTranslator launcher, identity;
-    std::string err = stderrOf([&] { loadMessageCatalogs(QCoreApplication::instance(), &launcher, &identity); });
+    std::string err = stderrOf([&] { loadMessageCatalogs(catalogDirectory(), QCoreApplication::instance(), &launcher, &identity); });
     EXPECT_EQ(err, "");
     EXPECT_EQ(formatMessage(msgErrorPrefix).toStdString(), "ERROR:");
     QCoreApplication::removeTranslator(&launcher);

@@ -35,13 +35,3 @@ const char* statusMessage(LauncherStatus status)
         return messages[status];
     return messages[0];
 }
-
-int statusMessageCount()
-{
-    return messageCount;
-}
-
-const char* statusMessageAt(int index)
-{
-    return messages[index];
-}

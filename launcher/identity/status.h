@@ -13,7 +13,3 @@ constexpr LauncherStatus STATUS_SYSTEM_ERROR = 100;
 // The untranslated message of a status (context "Message"); status 100 gives
 // the system's text for the saved system error number.
 const char* statusMessage(LauncherStatus status);
-
-// Number of table entries and the i-th message text, for the catalog test.
-int statusMessageCount();
-const char* statusMessageAt(int index);
