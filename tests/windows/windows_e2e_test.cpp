@@ -146,6 +146,13 @@ TEST_F(WindowsSuite, ExitCodesOfThirtyTwoBits)
         EXPECT_EQ(run.status, c.status) << c.code;
         EXPECT_EQ(run.err, c.err) << c.code;
     }
+    {
+        // The identity line after the run loads the catalogs only then.
+        EnvGuard code("PROBE_EXIT", "9");
+        WinRun verbose = launch("tool -VERB a");
+        EXPECT_EQ(verbose.status, 9);
+        EXPECT_EQ(verbose.err, prefix + " -VERB a\nKorvun tool - The preceding command-line caused an error\n");
+    }
     WinRun missing = [&] {
         QFile::remove(QString::fromLocal8Bit((base + "\\root\\bin\\intel\\win32\\Korvunperl.exe").c_str()));
         return launch("tool a");
