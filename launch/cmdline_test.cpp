@@ -1,6 +1,6 @@
 #include "launch/alloc.h"
 #include "launch/cmdline.h"
-#include "platform/windows_args.h"
+#include "support/argument_vectors.h"
 #include "support/cmdline_examples.h"
 #include "support/forwarding.h"
 
@@ -149,23 +149,11 @@ TEST(ChildCommandLine, RenderedArgumentsReachTheChild)
     std::mt19937 random(77);
     const std::string alphabet = "ab \t\"\\\xE9";
     for (int round = 0; round < 5000; ++round) {
-        std::vector<std::string> args = {"tool"};
-        int count = static_cast<int>(random() % 5);
-        for (int i = 0; i < count; ++i) {
-            std::string arg;
-            int length = static_cast<int>(random() % 7);
-            for (int j = 0; j < length; ++j)
-                arg += alphabet[random() % alphabet.size()];
-            args.push_back(arg);
-        }
-        std::vector<const char*> pointers;
-        for (const std::string& a : args)
-            pointers.push_back(a.c_str());
-        std::vector<char> raw(windowsRenderedLength(static_cast<int>(args.size()), pointers.data()) + 1);
-        windowsRenderCommandLine(static_cast<int>(args.size()), pointers.data(), raw.data());
-        checkRoundTrip(raw.data());
+        std::vector<std::string> args = randomArguments(random, alphabet, 5, 7);
+        std::string raw = renderWindows(args);
+        checkRoundTrip(raw);
         // An argument that needed no quotes arrives unchanged.
-        std::vector<std::string> got = split(build(raw.data()));
+        std::vector<std::string> got = split(build(raw));
         for (std::size_t i = 1; i < args.size(); ++i)
             if (!args[i].empty() && args[i].find_first_of(" \t\"") == std::string::npos) {
                 EXPECT_EQ(got[i + 2], args[i]);

@@ -1,4 +1,5 @@
 #include "platform/windows_args.h"
+#include "support/argument_vectors.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +8,6 @@
 #include <vector>
 
 namespace {
-
-std::string render(const std::vector<std::string>& args)
-{
-    std::vector<const char*> pointers;
-    for (const std::string& a : args)
-        pointers.push_back(a.c_str());
-    std::string out(windowsRenderedLength(static_cast<int>(args.size()), pointers.data()), '?');
-    std::vector<char> buffer(out.size() + 1);
-    windowsRenderCommandLine(static_cast<int>(args.size()), pointers.data(), buffer.data());
-    EXPECT_EQ(buffer[out.size()], '\0');
-    return std::string(buffer.data());
-}
 
 std::vector<std::string> split(const std::string& line)
 {
@@ -46,7 +35,7 @@ TEST(WindowsArgs, RenderQuotesOnlyWhenNeeded)
         {{"C:\\x y\\tool.exe", "x"}, "\"C:\\x y\\tool.exe\" x"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(render(c.args), c.line);
+        EXPECT_EQ(renderWindows(c.args), c.line);
 }
 
 TEST(WindowsArgs, SplitByTheRuntimeRules)
@@ -81,16 +70,8 @@ TEST(WindowsArgs, RenderThenSplitGivesTheArgumentsBack)
     std::mt19937 random(20261212);
     const std::string alphabet = "ab \t\"\\\n\v>\xE9%";
     for (int round = 0; round < 5000; ++round) {
-        std::vector<std::string> args = {"tool"};
-        int count = static_cast<int>(random() % 6);
-        for (int i = 0; i < count; ++i) {
-            std::string arg;
-            int length = static_cast<int>(random() % 8);
-            for (int j = 0; j < length; ++j)
-                arg += alphabet[random() % alphabet.size()];
-            args.push_back(arg);
-        }
-        std::string line = render(args);
+        std::vector<std::string> args = randomArguments(random, alphabet, 6, 8);
+        std::string line = renderWindows(args);
         EXPECT_EQ(split(line), args) << line;
     }
 }
