@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <thread>
 
 namespace {
@@ -38,12 +39,13 @@ WinRun runWindows(const std::string& application, const std::string& commandLine
     std::string line = commandLine;
     BOOL created = CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                   cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
+    DWORD error = created ? 0 : GetLastError();
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (!created) {
+        run.err = "CreateProcessA failed, error " + std::to_string(error);
         CloseHandle(outRead);
         CloseHandle(errRead);
-        run.err = "CreateProcessA failed";
         return run;
     }
     std::thread errReader(drain, errRead, &run.err);

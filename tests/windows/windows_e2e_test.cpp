@@ -203,8 +203,9 @@ TEST(WindowsSplitter, AgreesWithTheRuntimeOnRandomLines)
         int length = static_cast<int>(random() % 16);
         for (int i = 0; i < length; ++i)
             line += alphabet[random() % alphabet.size()];
-        ProbeReport probe = parseProbe(runWindows(PROBE_BINARY, line).out);
-        ASSERT_TRUE(probe.ran) << line;
+        WinRun run = runWindows(PROBE_BINARY, line);
+        ProbeReport probe = parseProbe(run.out);
+        ASSERT_TRUE(probe.ran) << line << "\nstatus " << run.status << "\nout [" << run.out << "]\nerr [" << run.err << "]";
         EXPECT_EQ(probe.split, probe.args) << "[" << line << "]";
     }
 }
