@@ -7,6 +7,7 @@
 #include "launcher/identity/status.h"
 #include "launcher/options.h"
 #include "launcher/state.h"
+#include "launcher/version.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
@@ -18,14 +19,12 @@
 
 namespace {
 
-const char productVersion[] = "8.2.0.1.070.020";
-
 void writeVersionReport()
 {
     const char* cmdDirectory = launcherState.cmdDirectory ? launcherState.cmdDirectory : "";
     const char* root = std::getenv("KORVUNDIR");
     writeVersionIdentityLine(stdout, msgInfo);
-    writeBareText(stdout, msgProductVersion, productVersion);
+    writeBareText(stdout, msgProductVersion, launcherProductVersion);
     writeBareText(stdout, msgCurrentSettings);
     writeBareText(stdout, msgPathToCmd, cmdDirectory);
     std::printf("    ORLTGT          = %s\n", launcherState.targetDirectory);
