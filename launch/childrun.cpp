@@ -1,92 +1,105 @@
 #include "launch/childrun.h"
 
-#include "launch/alloc.h"
 #include "launch/cmdline.h"
-#include "launcher/identity/lines.h"
-#include "launcher/identity/status.h"
-#include "launcher/state.h"
-#include "platform/platform.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
-int runCommand(ArgVector** vector, int leadingCount)
+namespace {
+
+constexpr std::int32_t exitCodeMinusOne = -1;
+constexpr std::int32_t signalStatusBase = 128;
+
+// The status a run ended with, and the system error to report with it.
+struct RunEnd {
+    Status status;
+    int systemError;
+};
+
+RunEnd classify(const SpawnOutcome& outcome)
 {
-    int status = runAndReport(*vector, leadingCount);
-    argVectorFree(vector);
-    return status;
+    switch (outcome.end) {
+    case SpawnEnd::Exited:
+        if (outcome.code == exitCodeMinusOne)
+            return {Status::CantSpawn, 0};
+        return {statusFromCode(outcome.code), 0};
+    case SpawnEnd::Signalled:
+        return {statusFromCode(signalStatusBase + outcome.code), 0};
+    case SpawnEnd::NotCreated:
+        return {statusFromCode(1), 0};
+    case SpawnEnd::NoExitCode:
+        return {Status::CantSpawn, outcome.systemError};
+    case SpawnEnd::NoMemory:
+        break;
+    }
+    return {Status::NoMemory, 0};
 }
 
-int runAndReport(const ArgVector* vector, int leadingCount)
+// The saved-error line: the system's text for the error number.
+void writeSystemError(int systemError)
 {
-    launcherState.savedErrno = 0;
-    errno = 0;
+    OwnedString text;
+    if (platformErrorText(systemError, text) == Status::Ok)
+        std::fprintf(stderr, "%s\n", text.get());
+}
 
-    char** commandLine = &launcherState.childCommandLine;
-    launcherFree(*commandLine);
-    int status = buildChildCommandLine(vector->items, leadingCount, commandLine);
-    if (status != 0)
+} // namespace
+
+Status runCommand(OwnedArgVector vector, int leadingCount, const RunOptions& how, MessageWriter& say)
+{
+    return runAndReport(*vector, leadingCount, how, say);
+}
+
+Status runAndReport(const ArgVector& vector, int leadingCount, const RunOptions& how, MessageWriter& say)
+{
+    OwnedString commandLine;
+    Status status = buildChildCommandLine(how.process, vector.items, leadingCount, commandLine);
+    if (status != Status::Ok)
         return status;
 
-    if (launcherState.verbose) {
-        std::fprintf(stderr, "%s\n", *commandLine);
-        if (launcherState.dryRun) {
-            launcherState.savedErrno = 0;
-            return 0;
-        }
+    if (how.verbose) {
+        std::fprintf(stderr, "%s\n", commandLine.get());
+        if (how.dryRun)
+            return Status::Ok;
     }
 
-    std::int32_t result = spawnAndWait(vector->items[0], *commandLine);
-    if (result == 0)
-        return 0;
-    if (result == -1) {
-        status = STATUS_CANT_SPAWN;
-        launcherState.savedErrno = errno;
-    } else {
-        status = result;
-    }
+    SpawnOutcome outcome = spawnAndWait(vector.items[0], commandLine.get(), say);
+    if (outcome.end == SpawnEnd::NoMemory)
+        return Status::NoMemory;
+    RunEnd end = classify(outcome);
+    if (end.status == Status::Ok)
+        return Status::Ok;
+    if (end.systemError != 0)
+        writeSystemError(end.systemError);
 
-    if (launcherState.savedErrno != 0) {
-        std::fprintf(stderr, "%s\n", std::strerror(launcherState.savedErrno));
-        errno = 0;
-        launcherState.savedErrno = 0;
+    if (how.verbose) {
+        say.identityLine(stderr, msgPrecedingCommandLine);
+        return end.status;
     }
-
-    if (launcherState.verbose) {
-        writeIdentityLine(stderr, msgPrecedingCommandLine);
-        return status;
-    }
-    std::fprintf(stderr, "exec status %d\n", status);
-    if (status >= 0 && status <= 8)
-        return status;
-    writeIdentityLine(stderr, msgFollowingCommandLine);
+    std::int32_t code = statusCode(end.status);
+    std::fprintf(stderr, "exec status %d\n", code);
+    if (code >= 0 && code <= 8)
+        return end.status;
+    say.identityLine(stderr, msgFollowingCommandLine);
     printArgVector(vector);
-    return status;
+    return end.status;
 }
 
-std::int32_t spawnAndWait(const char* program, const char* commandLine)
+SpawnOutcome spawnAndWait(const char* program, const char* commandLine, MessageWriter& say)
 {
     // What the launcher wrote so far must come before anything the child writes.
     std::fflush(stdout);
     std::fflush(stderr);
-    std::int32_t exitCode = 0;
-    switch (platformSpawnAndWait(program, commandLine, &exitCode)) {
-    case PLATFORM_SPAWN_OK:
-        return exitCode;
-    case PLATFORM_SPAWN_NOT_CREATED:
-        writeIdentityLine(stderr, msgCreateProcessFailed);
-        return 1;
-    case PLATFORM_SPAWN_NO_EXIT_CODE:
-        break;
-    }
-    std::fputs("ERROR: GetExitCodeProcess failed!\n", stderr);
-    return -1;
+    SpawnOutcome outcome = platformSpawnAndWait(program, commandLine);
+    if (outcome.end == SpawnEnd::NotCreated)
+        say.identityLine(stderr, msgCreateProcessFailed);
+    else if (outcome.end == SpawnEnd::NoExitCode)
+        std::fputs("ERROR: GetExitCodeProcess failed!\n", stderr);
+    return outcome;
 }
 
-void printArgVector(const ArgVector* vector)
+void printArgVector(const ArgVector& vector)
 {
-    for (std::int32_t i = 0; i < vector->count; ++i)
-        std::fprintf(stderr, "%s ", vector->items[i]);
+    for (std::int32_t i = 0; i < vector.count; ++i)
+        std::fprintf(stderr, "%s ", vector.items[i]);
     std::fputs("\n", stderr);
 }

@@ -2,22 +2,23 @@
 // and the report of a failing status.
 #pragma once
 
-#include "launch/argvector.h"
-
-#include <cstdint>
+#include "base/argvector.h"
+#include "base/status.h"
+#include "launch/run_options.h"
+#include "messages/writer.h"
+#include "platform/platform.h"
 
 // Runs the vector's child and releases the vector, on every path. leadingCount
-// items form the quoted prefix of the command line. Returns 0, the child's
-// status (-1 becomes 2), or the command-line builder's failure.
-int runCommand(ArgVector** vector, int leadingCount);
+// items form the quoted prefix of the command line. Returns Status::Ok, the
+// child's status (-1 becomes 2), or the command-line builder's failure.
+Status runCommand(OwnedArgVector vector, int leadingCount, const RunOptions& how, MessageWriter& say);
 
 // runCommand without the release.
-int runAndReport(const ArgVector* vector, int leadingCount);
+Status runAndReport(const ArgVector& vector, int leadingCount, const RunOptions& how, MessageWriter& say);
 
-// Starts program with commandLine and waits for it. Returns its exit status
-// as a signed value, 1 when it could not be started, -1 when its status
-// could not be read.
-std::int32_t spawnAndWait(const char* program, const char* commandLine);
+// Starts program with commandLine and waits for it; a child that could not
+// be created or whose status could not be read is reported on standard error.
+SpawnOutcome spawnAndWait(const char* program, const char* commandLine, MessageWriter& say);
 
 // Writes each item followed by one space, then a line feed, to standard error.
-void printArgVector(const ArgVector* vector);
+void printArgVector(const ArgVector& vector);

@@ -1,8 +1,5 @@
-#include "launch/alloc.h"
 #include "launch/childrun.h"
 #include "launch/cmdline.h"
-#include "launch/strings.h"
-#include "launcher/state.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 
@@ -16,14 +13,9 @@ class ChildRun : public testing::Test {
 protected:
     void SetUp() override
     {
-        launcherStateReset();
-        ASSERT_EQ(stringDuplicate(&launcherState.programName, "tool"), 0);
-        char tool[] = "tool", arg[] = "x y";
-        char* argv[] = {tool, arg, nullptr};
-        platformSaveArguments(2, argv);
+        how.process = ProcessArguments{2, processArguments};
         echo = echoFor(probe);
     }
-    void TearDown() override { launcherStateReset(); }
 
     struct Outcome {
         int status;
@@ -34,28 +26,28 @@ protected:
     Outcome run(const std::string& program, const char* exitCode = "0")
     {
         EnvGuard code("PROBE_EXIT", exitCode);
-        ArgVector* vector = nullptr;
-        EXPECT_EQ(argVectorAppend(&vector, program.c_str()), 0);
-        EXPECT_EQ(argVectorAppend(&vector, "x y"), 0);
+        OwnedArgVector vector;
+        EXPECT_EQ(argVectorAppend(vector, program.c_str()), Status::Ok);
+        EXPECT_EQ(argVectorAppend(vector, "x y"), Status::Ok);
         Outcome outcome{-1, ""};
         testing::internal::CaptureStdout();
-        outcome.err = stderrOf([&] { outcome.status = runCommand(&vector, 1); });
+        outcome.err = stderrOf([&] { outcome.status = statusCode(runCommand(std::move(vector), 1, how, say)); });
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(vector, nullptr);
         return outcome;
     }
 
     // The echo is the command line that the builder makes for the program.
-    static std::string echoFor(const std::string& program)
+    std::string echoFor(const std::string& program) const
     {
         const char* leading[] = {program.c_str()};
-        char* line = nullptr;
-        EXPECT_EQ(buildChildCommandLine(leading, 1, &line), 0);
-        std::string echo = std::string(line) + "\n";
-        launcherFree(line);
-        return echo;
+        OwnedString line;
+        EXPECT_EQ(buildChildCommandLine(how.process, leading, 1, line), Status::Ok);
+        return std::string(line.get()) + "\n";
     }
 
+    const char* processArguments[3] = {"tool", "x y", nullptr};
+    RunOptions how;
+    MessageWriter say{QString(), "tool", 0};
     const std::string probe = PROBE_BINARY;
     std::string echo; // set once the raw command line is saved
 };
@@ -83,7 +75,7 @@ TEST_F(ChildRun, StatusesWithoutVerbose)
 
 TEST_F(ChildRun, StatusesWithVerbose)
 {
-    launcherState.verbose = 1;
+    how.verbose = true;
     const std::string preceding = "Korvun tool - The preceding command-line caused an error\n";
     for (const char* code : {"1", "8", "9", "255"}) {
         Outcome o = run(probe, code);
@@ -113,7 +105,7 @@ TEST_F(ChildRun, PlatformSpecificEnds)
     Outcome negative = run(probe, "0x80000001");
     EXPECT_EQ(negative.status, -2147483647);
     EXPECT_EQ(negative.err, "exec status -2147483647\n" + following);
-    launcherState.verbose = 1;
+    how.verbose = true;
     Outcome verbose = run(probe, "0xFFFFFFFF");
     EXPECT_EQ(verbose.status, 2);
     EXPECT_EQ(verbose.err, echo + "Korvun tool - The preceding command-line caused an error\n");
@@ -121,8 +113,8 @@ TEST_F(ChildRun, PlatformSpecificEnds)
 
 TEST_F(ChildRun, DryRunStartsNothing)
 {
-    launcherState.verbose = 1;
-    launcherState.dryRun = 1;
+    how.verbose = true;
+    how.dryRun = true;
     TempTree tree;
     Outcome o = run(tree / "missing");
     EXPECT_EQ(o.status, 0);
@@ -139,7 +131,7 @@ TEST_F(ChildRun, ProgramThatCannotBeStarted)
         EXPECT_EQ(o.status, 1) << program;
         EXPECT_EQ(o.err, "Korvun tool - ERROR: CreateProcess failed!\nexec status 1\n") << program;
     }
-    launcherState.verbose = 1;
+    how.verbose = true;
     Outcome verbose = run(tree / "missing");
     EXPECT_EQ(verbose.status, 1);
     EXPECT_EQ(verbose.err, echoFor(tree / "missing") + "Korvun tool - ERROR: CreateProcess failed!\n" +
@@ -148,11 +140,10 @@ TEST_F(ChildRun, ProgramThatCannotBeStarted)
 
 TEST_F(ChildRun, PrintArgVector)
 {
-    ArgVector* vector = nullptr;
-    ASSERT_EQ(argVectorAppend(&vector, "first"), 0);
-    ASSERT_EQ(argVectorAppend(&vector, "second"), 0);
-    EXPECT_EQ(stderrOf([&] { printArgVector(vector); }), "first second \n");
-    argVectorFree(&vector);
+    OwnedArgVector vector;
+    ASSERT_EQ(argVectorAppend(vector, "first"), Status::Ok);
+    ASSERT_EQ(argVectorAppend(vector, "second"), Status::Ok);
+    EXPECT_EQ(stderrOf([&] { printArgVector(*vector); }), "first second \n");
 }
 
 } // namespace

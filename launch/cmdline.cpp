@@ -1,6 +1,5 @@
 #include "launch/cmdline.h"
 
-#include "launch/alloc.h"
 #include "platform/platform.h"
 
 #include <cstring>
@@ -142,8 +141,8 @@ void writeQuotedToken(LineBuffer* buffer, const char* token, const char* end, bo
 
 } // namespace
 
-int buildChildCommandLineFrom(const char* rawCommandLine, const char* const* leadingItems, int leadingCount,
-                              char** result, std::size_t* capacity)
+Status buildChildCommandLineFrom(const char* rawCommandLine, const char* const* leadingItems, int leadingCount,
+                                 OwnedString& result, std::size_t* capacity)
 {
     LineBuffer buffer;
     buffer.capacity = initialCapacity;
@@ -183,22 +182,23 @@ int buildChildCommandLineFrom(const char* rawCommandLine, const char* const* lea
 
     if (buffer.failed || !fit(&buffer, 0)) {
         launcherFree(buffer.data);
-        *result = nullptr;
-        return 1;
+        result.reset();
+        return Status::NoMemory;
     }
     buffer.data[buffer.used] = '\0';
-    *result = buffer.data;
+    result.reset(buffer.data);
     if (capacity)
         *capacity = buffer.capacity;
-    return 0;
+    return Status::Ok;
 }
 
-int buildChildCommandLine(const char* const* leadingItems, int leadingCount, char** result)
+Status buildChildCommandLine(const ProcessArguments& process, const char* const* leadingItems, int leadingCount,
+                             OwnedString& result)
 {
-    const char* raw = platformRawCommandLine();
-    if (!raw) {
-        *result = nullptr;
-        return 1;
+    OwnedString raw;
+    if (platformRawCommandLine(process, raw) != Status::Ok) {
+        result.reset();
+        return Status::NoMemory;
     }
-    return buildChildCommandLineFrom(raw, leadingItems, leadingCount, result);
+    return buildChildCommandLineFrom(raw.get(), leadingItems, leadingCount, result);
 }

@@ -1,8 +1,8 @@
-#include "launch/alloc.h"
 #include "launch/cmdline.h"
 #include "support/argument_vectors.h"
 #include "support/cmdline_examples.h"
 #include "support/forwarding.h"
+#include "support/sweep.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +21,9 @@ const std::string prefix = "\"P\" \"-IL\" \"S\" ";
 std::string build(const std::string& raw, const char* const* items = leading, int count = 3,
                   std::size_t* capacity = nullptr)
 {
-    char* line = nullptr;
-    EXPECT_EQ(buildChildCommandLineFrom(raw.c_str(), items, count, &line, capacity), 0);
-    std::string result = line ? line : "(null)";
-    launcherFree(line);
-    return result;
+    OwnedString line;
+    EXPECT_EQ(buildChildCommandLineFrom(raw.c_str(), items, count, line, capacity), Status::Ok);
+    return line ? line.get() : "(null)";
 }
 
 std::vector<std::string> split(const std::string& line)
@@ -84,19 +82,12 @@ TEST(ChildCommandLine, CapacityGrowsByTheRule)
 TEST(ChildCommandLine, EachAllocationFailureGivesStatusOne)
 {
     std::string raw = "tool " + std::string(4000, 'x') + " \"a b\"";
-    for (std::size_t n = 1;; ++n) {
-        char* line = nullptr;
-        allocFailAt(n);
-        int status = buildChildCommandLineFrom(raw.c_str(), leading, 3, &line);
-        std::size_t made = allocFailAt(0);
-        if (status == 0) {
-            EXPECT_LT(made, n);
-            launcherFree(line);
-            break;
-        }
-        EXPECT_EQ(status, 1);
-        EXPECT_EQ(line, nullptr);
-    }
+    sweepAllocationFailures([&] {
+        OwnedString line;
+        Status status = buildChildCommandLineFrom(raw.c_str(), leading, 3, line);
+        EXPECT_EQ(line == nullptr, status != Status::Ok);
+        return status;
+    });
 }
 
 // Long runs that would wrap an 8-bit counter still follow the rules.

@@ -1,11 +1,8 @@
 #include "launch/plan.h"
 
-#include "launch/alloc.h"
+#include "base/strings.h"
 #include "launch/childrun.h"
-#include "launch/strings.h"
-#include "launcher/discovery.h"
-#include "launcher/identity/status.h"
-#include "launcher/state.h"
+#include "launch/paths.h"
 #include "platform/platform.h"
 
 namespace {
@@ -15,66 +12,65 @@ constexpr int fallbackLeadingItems = 1;
 
 // The script in the cmd directory, else in the scripts directory (in its
 // short form), whether or not it exists there.
-int buildScriptPath()
+Status buildScriptPath(const Installation& where, OwnedString& scriptPath)
 {
-    LauncherState& state = launcherState;
-    int status = buildFilePath(&state.scriptPath, state.programName, ".pl", state.cmdDirectory);
-    if (status != 0 || isRegularFile(state.scriptPath))
+    const char separator = platformDirSeparator();
+    Status status = buildFilePath(scriptPath, where.programName.get(), ".pl", where.cmdDirectory.get(), separator);
+    if (status != Status::Ok || platformIsRegularFile(scriptPath.get()))
         return status;
-    char* shortScripts = nullptr;
-    status = shortPathConversion(state.scriptsDirectory, &shortScripts);
-    if (status != 0)
+    OwnedString shortScripts;
+    status = shortPathConversion(where.scriptsDirectory.get(), shortScripts);
+    if (status != Status::Ok)
         return status;
-    launcherFree(state.scriptsDirectory);
-    state.scriptsDirectory = shortScripts;
-    state.scriptPath[0] = '\0';
-    return buildFilePath(&state.scriptPath, state.programName, ".pl", state.scriptsDirectory);
+    scriptPath.get()[0] = '\0';
+    return buildFilePath(scriptPath, where.programName.get(), ".pl", shortScripts.get(), separator);
 }
 
-int buildInterpreterItems(ArgVector** vector)
+Status buildInterpreterItems(const Installation& where, const char* interpreterPath, OwnedArgVector& vector)
 {
-    int status = argVectorAddOrExtend(vector, launcherState.interpreterPath, " ");
-    if (status == 0)
+    Status status = argVectorAddOrExtend(vector, interpreterPath, " ");
+    if (status == Status::Ok)
         status = argVectorAddOrExtend(vector, "-I", " ");
-    if (status == 0)
-        status = argVectorAddOrExtend(vector, launcherState.perlLibDirectory, "");
-    if (status == 0)
-        status = buildScriptPath();
-    if (status == 0)
-        status = argVectorAddOrExtend(vector, launcherState.scriptPath, " ");
+    if (status == Status::Ok)
+        status = argVectorAddOrExtend(vector, where.perlLibDirectory.get(), "");
+    OwnedString scriptPath;
+    if (status == Status::Ok)
+        status = buildScriptPath(where, scriptPath);
+    if (status == Status::Ok)
+        status = argVectorAddOrExtend(vector, scriptPath.get(), " ");
     return status;
 }
 
-int buildFallbackItem(ArgVector** vector)
+Status buildFallbackItem(const Installation& where, OwnedArgVector& vector)
 {
-    char** name = &launcherState.fallbackName;
-    int status = stringAppend(name, launcherState.programName, "");
-    if (status == 0)
+    OwnedString name;
+    Status status = stringAppend(name, where.programName.get(), "");
+    if (status == Status::Ok)
         status = stringAppend(name, "_org", "");
-    if (status == 0)
-        status = buildFilePath(name, "", platformExecutableSuffix(), nullptr);
-    if (status == 0)
-        status = argVectorAddOrExtend(vector, *name, " ");
+    if (status == Status::Ok)
+        status = buildFilePath(name, "", platformExecutableSuffix(), nullptr, platformDirSeparator());
+    if (status == Status::Ok)
+        status = argVectorAddOrExtend(vector, name.get(), " ");
     return status;
 }
 
 } // namespace
 
-int runLaunchPlan(const ArgVector* userArguments)
+Status runLaunchPlan(const Installation& where, const RunOptions& how, MessageWriter& say)
 {
-    int status = buildFilePath(&launcherState.interpreterPath, "Korvunperl", platformExecutableSuffix(),
-                               launcherState.interpreterDirectory);
-    if (status != 0)
+    OwnedString interpreterPath;
+    Status status = buildFilePath(interpreterPath, "Korvunperl", platformExecutableSuffix(),
+                                  where.interpreterDirectory.get(), platformDirSeparator());
+    if (status != Status::Ok)
         return status;
 
-    ArgVector* vector = nullptr;
-    bool interpreter = isRegularFile(launcherState.interpreterPath);
-    status = interpreter ? buildInterpreterItems(&vector) : buildFallbackItem(&vector);
-    if (status == 0)
-        status = argVectorAppendAll(&vector, userArguments);
-    if (status != 0) {
-        argVectorFree(&vector);
+    OwnedArgVector vector;
+    bool interpreter = platformIsRegularFile(interpreterPath.get());
+    status = interpreter ? buildInterpreterItems(where, interpreterPath.get(), vector)
+                         : buildFallbackItem(where, vector);
+    if (status == Status::Ok)
+        status = argVectorAppendAll(vector, how.userArguments.get());
+    if (status != Status::Ok)
         return status;
-    }
-    return runCommand(&vector, interpreter ? interpreterLeadingItems : fallbackLeadingItems);
+    return runCommand(std::move(vector), interpreter ? interpreterLeadingItems : fallbackLeadingItems, how, say);
 }

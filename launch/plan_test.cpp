@@ -1,9 +1,9 @@
-#include "launch/alloc.h"
+#include "base/strings.h"
 #include "launch/cmdline.h"
 #include "launch/plan.h"
-#include "launch/strings.h"
-#include "launcher/state.h"
 #include "platform/platform.h"
+#include "support/short_path.h"
+#include "support/sweep.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,45 +16,50 @@ class LaunchPlan : public testing::Test {
 protected:
     void SetUp() override
     {
-        launcherStateReset();
-        char tool[] = "tool", arg[] = "u";
-        char* argv[] = {tool, arg, nullptr};
-        platformSaveArguments(2, argv);
+        how.process = ProcessArguments{2, processArguments};
+        how.verbose = true;
+        how.dryRun = true;
         tree.makeDir("cmd");
         tree.makeDir("bin");
         tree.makeDir("lib/scripts");
     }
-    void TearDown() override { launcherStateReset(); }
 
-    void setState(const char* programName)
+    // The installation discovery would give for this tree, or NoMemory.
+    Status installation(const char* programName, Installation& where)
     {
-        LauncherState& s = launcherState;
-        ASSERT_EQ(stringDuplicate(&s.programName, programName), 0);
-        ASSERT_EQ(stringDuplicate(&s.cmdDirectory, (tree / "cmd").c_str()), 0);
-        ASSERT_EQ(stringDuplicate(&s.interpreterDirectory, (tree / "bin").c_str()), 0);
-        ASSERT_EQ(stringDuplicate(&s.scriptsDirectory, (tree / "lib/scripts").c_str()), 0);
-        ASSERT_EQ(stringDuplicate(&s.perlLibDirectory, "PERLLIB"), 0);
-        s.verbose = 1;
-        s.dryRun = 1;
+        Status status = stringDuplicate(where.programName, programName);
+        if (status == Status::Ok)
+            status = stringDuplicate(where.cmdDirectory, (tree / "cmd").c_str());
+        if (status == Status::Ok)
+            status = stringDuplicate(where.interpreterDirectory, (tree / "bin").c_str());
+        if (status == Status::Ok)
+            status = stringDuplicate(where.scriptsDirectory, (tree / "lib/scripts").c_str());
+        if (status == Status::Ok)
+            status = stringDuplicate(where.perlLibDirectory, "PERLLIB");
+        return status;
     }
 
-    // The echoed command line without the rewritten tail of this process's
-    // own command line (and the space before it).
+    // The echoed command line without the rewritten tail of the process's
+    // command line (and the space before it).
     std::string leadingItemsOf(const char* programName)
     {
-        char* line = nullptr;
-        EXPECT_EQ(buildChildCommandLine(nullptr, 0, &line), 0);
-        const std::string tail = std::string(" ") + line + "\n";
-        launcherFree(line);
-        setState(programName);
-        int status = -1;
-        std::string err = stderrOf([&] { status = runLaunchPlan(nullptr); });
-        EXPECT_EQ(status, 0);
+        OwnedString line;
+        EXPECT_EQ(buildChildCommandLine(how.process, nullptr, 0, line), Status::Ok);
+        const std::string tail = std::string(" ") + line.get() + "\n";
+        Installation where;
+        EXPECT_EQ(installation(programName, where), Status::Ok);
+        Status status = Status::NoMemory;
+        std::string err = stderrOf([&] { status = runLaunchPlan(where, how, say); });
+        EXPECT_EQ(status, Status::Ok);
         EXPECT_EQ(err.substr(err.size() - tail.size()), tail);
         return err.substr(0, err.size() - tail.size());
     }
 
     std::string interpreter() { return tree / ("bin/Korvunperl" + std::string(platformExecutableSuffix())); }
+
+    const char* processArguments[3] = {"tool", "u", nullptr};
+    RunOptions how;
+    MessageWriter say{QString(), "tool", 0};
     TempTree tree;
 };
 
@@ -64,10 +69,8 @@ TEST_F(LaunchPlan, InterpreterModeScriptDirectories)
     std::string head = "\"" + interpreter() + "\" \"-IPERLLIB\" \"";
     // Missing everywhere: the scripts directory's path, in its short form, untested.
     EXPECT_EQ(leadingItemsOf("tool"), head + shortForm(tree / "lib/scripts") + sep() + "tool.pl\"");
-    launcherStateReset();
     tree.writeFile("cmd/tool.pl", "");
     EXPECT_EQ(leadingItemsOf("tool"), head + tree / "cmd/tool.pl" + "\"");
-    launcherStateReset();
     tree.writeFile("cmd/a.pl", "");
     EXPECT_EQ(leadingItemsOf("a.b"), head + tree / "cmd/a.pl" + "\"");
 }
@@ -76,7 +79,6 @@ TEST_F(LaunchPlan, FallbackWithoutARegularInterpreterFile)
 {
     std::string fallback = "\"a.b_org" + std::string(platformExecutableSuffix()) + "\"";
     EXPECT_EQ(leadingItemsOf("a.b"), fallback);
-    launcherStateReset();
     tree.makeDir("bin/Korvunperl" + std::string(platformExecutableSuffix()));
     EXPECT_EQ(leadingItemsOf("a.b"), fallback);
 }
@@ -87,23 +89,10 @@ TEST_F(LaunchPlan, FallbackWithoutARegularInterpreterFile)
 TEST_F(LaunchPlan, EachAllocationFailureGivesStatusOne)
 {
     tree.writeFile("bin/Korvunperl" + std::string(platformExecutableSuffix()), "", true);
-    ArgVector* user = nullptr;
-    ASSERT_EQ(argVectorAppend(&user, "u"), 0);
-    for (std::size_t n = 1;; ++n) {
-        launcherStateReset();
-        setState("tool");
-        int status = -1;
-        allocFailAt(n);
-        std::string err = stderrOf([&] { status = runLaunchPlan(user); });
-        std::size_t made = allocFailAt(0);
-        if (status == 0) {
-            EXPECT_LT(made, n);
-            break;
-        }
-        EXPECT_EQ(status, 1) << n;
-        EXPECT_EQ(err, "") << n;
-    }
-    argVectorFree(&user);
+    ASSERT_EQ(argVectorAppend(how.userArguments, "u"), Status::Ok);
+    Installation where;
+    ASSERT_EQ(installation("tool", where), Status::Ok);
+    sweepAllocationFailures([&] { return runLaunchPlan(where, how, say); });
 }
 
 } // namespace

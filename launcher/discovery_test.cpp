@@ -1,7 +1,7 @@
-#include "launch/alloc.h"
 #include "launcher/discovery.h"
-#include "launcher/state.h"
 #include "platform/platform.h"
+#include "support/short_path.h"
+#include "support/sweep.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -11,11 +11,6 @@
 #include <cstdlib>
 
 namespace {
-
-struct Owned {
-    char* text = nullptr;
-    ~Owned() { launcherFree(text); }
-};
 
 std::string orNull(const char* text)
 {
@@ -52,39 +47,24 @@ TEST(ProgramName, FromArgumentZero)
         {"t\xC3\xA9l\xE9.exe", "t\xC3\xA9l\xE9"},
     };
     for (const auto& c : cases) {
-        Owned name;
-        ASSERT_EQ(programNameFromPath(c.argument0, &name.text), 0);
-        EXPECT_STREQ(name.text, c.name) << c.argument0;
+        OwnedString name;
+        ASSERT_EQ(programNameFromPath(c.argument0, name), Status::Ok);
+        EXPECT_STREQ(name.get(), c.name) << c.argument0;
     }
     EXPECT_EQ(fileNameComponent(nullptr), nullptr);
-    allocFailAt(1);
-    Owned name;
-    EXPECT_EQ(programNameFromPath("tool", &name.text), 1);
-    allocFailAt(0);
-}
-
-TEST(ShortPath, ConvertsSeparatorsOnly)
-{
-    // Neither path exists, so there is no short form to give.
-    Owned converted;
-    ASSERT_EQ(shortPathConversion("C:/no such/dir\\x", &converted.text), 0);
-    std::string expected = "C:/no such/dir\\x";
-    for (char& c : expected)
-        if (c == '/')
-            c = platformDirSeparator();
-    EXPECT_EQ(converted.text, expected);
+    sweepAllocationFailures([] {
+        OwnedString name;
+        return programNameFromPath("tool", name);
+    });
 }
 
 class Discovery : public testing::Test {
 protected:
-    void SetUp() override { launcherStateReset(); }
-    void TearDown() override { launcherStateReset(); }
-
     std::string search(const char* name)
     {
-        Owned directory;
-        EXPECT_EQ(findExecutableDirectory(name, &directory.text), 0);
-        return orNull(directory.text);
+        OwnedString directory;
+        EXPECT_EQ(findExecutableDirectory(name, directory), Status::Ok);
+        return orNull(directory.get());
     }
 
     TempTree tree;
@@ -173,7 +153,6 @@ class Resolution : public Discovery {
 protected:
     void SetUp() override
     {
-        Discovery::SetUp();
         tree.makeDir("root/lib/locale");
         tree.writeFile("suite/cmd/" + exe("tool"), "", true);
         tree.writeFile("suite/CMD/" + exe("tool"), "", true);
@@ -188,23 +167,24 @@ protected:
 TEST_F(Resolution, TargetDerivedFromCmdDirectoryInAnyCase)
 {
     for (const char* cmd : {"cmd", "CMD"}) {
-        launcherStateReset();
         EnvGuard unset("ORLTGT", nullptr);
         std::string launcher = tree / ("suite/" + std::string(cmd) + "/" + exe("tool"));
-        ASSERT_EQ(resolveLauncherState(launcher.c_str()), 0);
-        EXPECT_STREQ(launcherState.programName, "tool");
+        Installation where;
+        ASSERT_EQ(resolveInstallation(launcher.c_str(), where), Status::Ok);
+        EXPECT_STREQ(where.programName.get(), "tool");
         std::string cmdDirectory = shortForm(tree / ("suite/" + std::string(cmd)));
-        EXPECT_EQ(orNull(launcherState.cmdDirectory), cmdDirectory);
+        EXPECT_EQ(orNull(where.cmdDirectory.get()), cmdDirectory);
         std::string target = cmdDirectory.substr(0, cmdDirectory.size() - 4);
-        EXPECT_EQ(orNull(launcherState.targetDirectory), target);
+        EXPECT_EQ(orNull(where.targetDirectory.get()), target);
         EXPECT_EQ(env("ORLTGT"), target);
     }
 }
 
 TEST_F(Resolution, OtherDirectoryNameIsTheTargetAndNotExported)
 {
-    ASSERT_EQ(resolveLauncherState((tree / ("suite/bin/" + exe("tool"))).c_str()), 0);
-    EXPECT_EQ(orNull(launcherState.targetDirectory), shortForm(tree / "suite/bin"));
+    Installation where;
+    ASSERT_EQ(resolveInstallation((tree / ("suite/bin/" + exe("tool"))).c_str(), where), Status::Ok);
+    EXPECT_EQ(orNull(where.targetDirectory.get()), shortForm(tree / "suite/bin"));
     EXPECT_EQ(env("ORLTGT"), "(null)");
 }
 
@@ -212,26 +192,28 @@ TEST_F(Resolution, GivenTargetIsKeptInTheEnvironment)
 {
     std::string given = tree.path() + "/suite//./";
     EnvGuard target("ORLTGT", given.c_str());
-    ASSERT_EQ(resolveLauncherState((tree / ("suite/cmd/" + exe("tool"))).c_str()), 0);
+    Installation where;
+    ASSERT_EQ(resolveInstallation((tree / ("suite/cmd/" + exe("tool"))).c_str(), where), Status::Ok);
     EXPECT_EQ(env("ORLTGT"), given);
     std::string converted = given;
     for (char& c : converted)
         if (c == '/')
             c = platformDirSeparator();
-    EXPECT_EQ(orNull(launcherState.targetDirectory), shortForm(converted));
+    EXPECT_EQ(orNull(where.targetDirectory.get()), shortForm(converted));
 }
 
 TEST_F(Resolution, LauncherNotFound)
 {
     CwdGuard cwd(tree.path());
-    EXPECT_EQ(resolveLauncherState("tool"), 10);
-    EXPECT_EQ(launcherState.targetDirectory, nullptr);
-    EXPECT_EQ(launcherState.interpreterDirectory, nullptr);
-    launcherStateReset();
+    Installation lost;
+    EXPECT_EQ(resolveInstallation("tool", lost), Status::NoTarget);
+    EXPECT_EQ(lost.targetDirectory.get(), nullptr);
+    EXPECT_EQ(lost.interpreterDirectory.get(), nullptr);
     EnvGuard target("ORLTGT", "/given");
-    EXPECT_EQ(resolveLauncherState("tool"), 0);
-    EXPECT_EQ(launcherState.cmdDirectory, nullptr);
-    EXPECT_EQ(orNull(launcherState.targetDirectory), native("\\given"));
+    Installation where;
+    EXPECT_EQ(resolveInstallation("tool", where), Status::Ok);
+    EXPECT_EQ(where.cmdDirectory.get(), nullptr);
+    EXPECT_EQ(orNull(where.targetDirectory.get()), native("\\given"));
 }
 
 TEST_F(Resolution, BareNameFoundThroughPath)
@@ -240,9 +222,10 @@ TEST_F(Resolution, BareNameFoundThroughPath)
     std::string entries = tree / "a" + s + s + tree / "suite/cmd";
     EnvGuard path("PATH", entries.c_str());
     CwdGuard cwd(tree / "root");
-    ASSERT_EQ(resolveLauncherState("tool"), 0);
+    Installation where;
+    ASSERT_EQ(resolveInstallation("tool", where), Status::Ok);
     std::string cmdDirectory = shortForm(tree / "suite/cmd");
-    EXPECT_EQ(orNull(launcherState.cmdDirectory), cmdDirectory);
+    EXPECT_EQ(orNull(where.cmdDirectory.get()), cmdDirectory);
     EXPECT_EQ(env("ORLTGT"), cmdDirectory.substr(0, cmdDirectory.size() - 4));
 }
 
@@ -251,36 +234,38 @@ TEST_F(Resolution, InterpreterDirectoryGivenFoundOrDefaulted)
     std::string launcher = tree / ("suite/cmd/" + exe("tool"));
     {
         EnvGuard given("ORLEMBIN", "C:/perl/bin");
-        ASSERT_EQ(resolveLauncherState(launcher.c_str()), 0);
-        EXPECT_STREQ(launcherState.interpreterDirectory, "C:/perl/bin");
+        Installation where;
+        ASSERT_EQ(resolveInstallation(launcher.c_str(), where), Status::Ok);
+        EXPECT_STREQ(where.interpreterDirectory.get(), "C:/perl/bin");
     }
-    launcherStateReset();
     tree.writeFile("work/" + exe("Korvunperl"), "", true);
     {
         CwdGuard cwd(tree / "work");
-        ASSERT_EQ(resolveLauncherState(launcher.c_str()), 0);
-        EXPECT_EQ(orNull(launcherState.interpreterDirectory), shortForm(tree / "work"));
+        Installation where;
+        ASSERT_EQ(resolveInstallation(launcher.c_str(), where), Status::Ok);
+        EXPECT_EQ(orNull(where.interpreterDirectory.get()), shortForm(tree / "work"));
     }
-    launcherStateReset();
-    ASSERT_EQ(resolveLauncherState(launcher.c_str()), 0);
-    EXPECT_EQ(orNull(launcherState.interpreterDirectory), tree / "root/bin/intel/win32");
-    EXPECT_EQ(orNull(launcherState.scriptsDirectory), tree / "root/lib/scripts");
-    EXPECT_EQ(orNull(launcherState.perlLibDirectory), tree / "root/lib/perl");
+    Installation defaulted;
+    ASSERT_EQ(resolveInstallation(launcher.c_str(), defaulted), Status::Ok);
+    EXPECT_EQ(orNull(defaulted.interpreterDirectory.get()), tree / "root/bin/intel/win32");
+    EXPECT_EQ(orNull(defaulted.scriptsDirectory.get()), tree / "root/lib/scripts");
+    EXPECT_EQ(orNull(defaulted.perlLibDirectory.get()), tree / "root/lib/perl");
     // Directories that exist are given in their short form.
     tree.makeDir("root/lib/perl");
     tree.makeDir("root/bin/intel/win32");
-    launcherStateReset();
-    ASSERT_EQ(resolveLauncherState(launcher.c_str()), 0);
-    EXPECT_EQ(orNull(launcherState.interpreterDirectory), shortForm(tree / "root/bin/intel/win32"));
-    EXPECT_EQ(orNull(launcherState.perlLibDirectory), shortForm(tree / "root/lib/perl"));
+    Installation where;
+    ASSERT_EQ(resolveInstallation(launcher.c_str(), where), Status::Ok);
+    EXPECT_EQ(orNull(where.interpreterDirectory.get()), shortForm(tree / "root/bin/intel/win32"));
+    EXPECT_EQ(orNull(where.perlLibDirectory.get()), shortForm(tree / "root/lib/perl"));
 }
 
 TEST_F(Resolution, DeliveryMarkInTheInterpreterDirectory)
 {
     tree.writeFile("perl/delivery.mark", "M+VQ\n");
     EnvGuard given("ORLEMBIN", (tree / "perl").c_str());
-    ASSERT_EQ(resolveLauncherState((tree / ("suite/cmd/" + exe("tool"))).c_str()), 0);
-    EXPECT_EQ(launcherState.productVariant, 1);
+    Installation where;
+    ASSERT_EQ(resolveInstallation((tree / ("suite/cmd/" + exe("tool"))).c_str(), where), Status::Ok);
+    EXPECT_EQ(where.productVariant, 1);
 }
 
 // Each allocation of the sequence fails in turn: status 1, or 7 where the
@@ -288,45 +273,30 @@ TEST_F(Resolution, DeliveryMarkInTheInterpreterDirectory)
 TEST_F(Resolution, EachAllocationFailureStopsTheSequence)
 {
     std::string launcher = tree / ("suite/cmd/" + exe("tool"));
-    for (std::size_t n = 1;; ++n) {
-        launcherStateReset();
-        EnvGuard unset("ORLTGT", nullptr);
-        allocFailAt(n);
-        int status = resolveLauncherState(launcher.c_str());
-        std::size_t made = allocFailAt(0);
-        if (status == 0) {
-            EXPECT_LT(made, n);
-            EXPECT_NE(launcherState.perlLibDirectory, nullptr);
-            break;
-        }
-        EXPECT_TRUE(status == 1 || status == 7) << status;
-        EXPECT_EQ(launcherState.perlLibDirectory, nullptr);
-        if (status == 7) {
-            EXPECT_EQ(launcherState.interpreterDirectory, nullptr);
-        }
-    }
+    sweepAllocationFailures(
+        [&] {
+            EnvGuard unset("ORLTGT", nullptr);
+            Installation where;
+            Status status = resolveInstallation(launcher.c_str(), where);
+            EXPECT_EQ(where.perlLibDirectory == nullptr, status != Status::Ok);
+            if (status == Status::NoEnvironmentSpace) {
+                EXPECT_EQ(where.interpreterDirectory, nullptr);
+            }
+            return status;
+        },
+        {Status::NoMemory, Status::NoEnvironmentSpace});
 }
 
 TEST(Environment, ExportPutsTheEntry)
 {
     EnvGuard restore("ORLEMSTUDIO_VERBOSE", nullptr);
-    ASSERT_EQ(exportEnvironment("ORLEMSTUDIO_VERBOSE", "on"), 0);
+    ASSERT_EQ(exportEnvironment("ORLEMSTUDIO_VERBOSE", "on"), Status::Ok);
     EXPECT_EQ(env("ORLEMSTUDIO_VERBOSE"), "on");
-    allocFailAt(1);
-    EXPECT_EQ(exportEnvironment("ORLEMSTUDIO_VERBOSE", "off"), 1);
-    allocFailAt(0);
-    EXPECT_EQ(env("ORLEMSTUDIO_VERBOSE"), "on");
-}
-
-TEST(RegularFile, OnlyExistingRegularFiles)
-{
-    TempTree tree;
-    tree.writeFile("file", "x");
-    tree.makeDir("dir");
-    EXPECT_TRUE(isRegularFile((tree / "file").c_str()));
-    EXPECT_FALSE(isRegularFile((tree / "dir").c_str()));
-    EXPECT_FALSE(isRegularFile((tree / "missing").c_str()));
-    EXPECT_FALSE(isRegularFile(""));
+    sweepAllocationFailures([] {
+        Status status = exportEnvironment("ORLEMSTUDIO_VERBOSE", "off");
+        EXPECT_EQ(env("ORLEMSTUDIO_VERBOSE"), status == Status::Ok ? "off" : "on");
+        return status;
+    });
 }
 
 } // namespace

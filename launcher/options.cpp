@@ -1,37 +1,23 @@
 #include "launcher/options.h"
 
-#include "launcher/identity/lines.h"
-#include "launcher/state.h"
+#include "base/ascii.h"
 
 #include <cstdio>
 
-namespace {
-
-char foldLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-} // namespace
-
-int matchOption(const char* argument, const char* option, char endChar, int minLength)
+bool matchOption(const char* argument, const char* option, char endChar, int minLength, MessageWriter& say)
 {
     if (argument[0] == endChar) {
-        writeIdentityLine(stderr, msgUnknownOption, argument);
-        return 0;
+        say.identityLine(stderr, msgUnknownOption, argument);
+        return false;
     }
     int n = 0;
-    while (foldLetter(argument[n]) == foldLetter(option[n]) && argument[n] != '\0')
+    while (asciiUpper(argument[n]) == asciiUpper(option[n]) && argument[n] != '\0')
         ++n;
     char next = argument[n];
     if (next != endChar && next != '\0')
-        return 0;
+        return false;
     if (n >= minLength)
-        return 1;
-    if (!launcherState.ambiguityReported)
-        writeIdentityLine(stderr, msgAmbiguousOption, argument, option);
-    else
-        writeBareText(stderr, msgAmbiguousContinuation, option);
-    launcherState.ambiguityReported = 1;
-    return 0;
+        return true;
+    say.ambiguousOption(argument, option);
+    return false;
 }

@@ -1,6 +1,4 @@
-#include "launch/strings.h"
 #include "launcher/options.h"
-#include "launcher/state.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -9,21 +7,17 @@ namespace {
 
 class MatchOption : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        launcherStateReset();
-        ASSERT_EQ(stringDuplicate(&launcherState.programName, "tool"), 0);
-    }
-    void TearDown() override { launcherStateReset(); }
-
-    // Result and standard error of one match, with a fresh ambiguity flag.
+    // Result and standard error of one match, with a writer of its own and
+    // so a fresh memory of the ambiguity warnings.
     std::pair<int, std::string> match(const char* argument, const char* option)
     {
-        launcherState.ambiguityReported = 0;
+        MessageWriter fresh(QString(), "tool", 0);
         int result = -1;
-        std::string err = stderrOf([&] { result = matchOption(argument, option, '\0', 2); });
+        std::string err = stderrOf([&] { result = matchOption(argument, option, '\0', 2, fresh); });
         return {result, err};
     }
+
+    MessageWriter say{QString(), "tool", 0};
 };
 
 const std::string unknownEmpty = "Korvun tool - WARNING: Unknown option \"\" ignored\n";
@@ -71,25 +65,24 @@ TEST_F(MatchOption, LauncherCallsTable)
 
 TEST_F(MatchOption, LaterAmbiguitiesGetTheContinuationLine)
 {
-    std::string err = stderrOf([] {
-        EXPECT_EQ(matchOption("", "-VERBOSE", '\0', 2), 0); // leaves the flag alone
-        EXPECT_EQ(matchOption("-", "-VERSION", '\0', 2), 0);
-        EXPECT_EQ(matchOption("-", "-VERBOSE", '\0', 2), 0);
-        EXPECT_EQ(matchOption("", "-VERBOSE", '\0', 2), 0);
-        EXPECT_EQ(matchOption("-", "-VERBOSE", '\0', 2), 0);
+    std::string err = stderrOf([&] {
+        EXPECT_FALSE(matchOption("", "-VERBOSE", '\0', 2, say)); // leaves the memory alone
+        EXPECT_FALSE(matchOption("-", "-VERSION", '\0', 2, say));
+        EXPECT_FALSE(matchOption("-", "-VERBOSE", '\0', 2, say));
+        EXPECT_FALSE(matchOption("", "-VERBOSE", '\0', 2, say));
+        EXPECT_FALSE(matchOption("-", "-VERBOSE", '\0', 2, say));
     });
     EXPECT_EQ(err, unknownEmpty + ambiguous("-VERSION") + "                          or do you mean -VERBOSE ?\n" +
                        unknownEmpty + "                          or do you mean -VERBOSE ?\n");
-    EXPECT_EQ(launcherState.ambiguityReported, 1);
 }
 
 TEST_F(MatchOption, EndCharacterAndMinimumLength)
 {
-    launcherState.ambiguityReported = 1;
-    EXPECT_EQ(matchOption("-VER=3", "-VERSION", '=', 2), 1);
-    EXPECT_EQ(stderrOf([] { EXPECT_EQ(matchOption("-VE", "-VERSION", '\0', 4), 0); }),
+    EXPECT_EQ(stderrOf([&] { say.ambiguousOption("-", "-VERBOSE"); }), ambiguous("-VERBOSE"));
+    EXPECT_TRUE(matchOption("-VER=3", "-VERSION", '=', 2, say));
+    EXPECT_EQ(stderrOf([&] { EXPECT_FALSE(matchOption("-VE", "-VERSION", '\0', 4, say)); }),
               "                          or do you mean -VERSION ?\n");
-    EXPECT_EQ(matchOption("-VERS", "-VERSION", '\0', 4), 1);
+    EXPECT_TRUE(matchOption("-VERS", "-VERSION", '\0', 4, say));
 }
 
 } // namespace

@@ -2,116 +2,89 @@
 
 #include "launch/plan.h"
 #include "launcher/discovery.h"
-#include "launcher/identity/catalogs.h"
-#include "launcher/identity/lines.h"
-#include "launcher/identity/status.h"
 #include "launcher/options.h"
-#include "launcher/state.h"
 #include "launcher/version.h"
-
-#include <QCoreApplication>
-#include <QTranslator>
+#include "messages/catalogs.h"
+#include "messages/writer.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 
 namespace {
 
-void writeVersionReport()
+void writeVersionReport(const Installation& where, MessageWriter& say)
 {
-    const char* cmdDirectory = launcherState.cmdDirectory ? launcherState.cmdDirectory : "";
+    const char* cmdDirectory = where.cmdDirectory ? where.cmdDirectory.get() : "";
     const char* root = std::getenv("KORVUNDIR");
-    writeVersionIdentityLine(stdout, msgInfo);
-    writeBareText(stdout, msgProductVersion, launcherProductVersion);
-    writeBareText(stdout, msgCurrentSettings);
-    writeBareText(stdout, msgPathToCmd, cmdDirectory);
-    std::printf("    ORLTGT          = %s\n", launcherState.targetDirectory);
+    say.versionIdentityLine(stdout, msgInfo);
+    say.bareText(stdout, msgProductVersion, launcherProductVersion);
+    say.bareText(stdout, msgCurrentSettings);
+    say.bareText(stdout, msgPathToCmd, cmdDirectory);
+    std::printf("    ORLTGT          = %s\n", where.targetDirectory.get());
     std::printf("    KORVUNDIR       = %s\n", root ? root : "");
 }
 
 // Collects the user arguments and sets the verbose and dry-run flags. Every
 // argument but those beginning with "-##" is kept, options included.
-int scanArguments(int argc, char** argv)
+Status scanArguments(const ProcessArguments& process, MessageWriter& say, RunOptions& how)
 {
-    launcherState.verbose = 0;
-    launcherState.dryRun = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "-##", 3) == 0) {
-            launcherState.verbose = 1;
-            launcherState.dryRun = 1;
+    for (int i = 1; i < process.count; ++i) {
+        const char* argument = process.values[i];
+        if (std::strncmp(argument, "-##", 3) == 0) {
+            how.verbose = true;
+            how.dryRun = true;
             continue;
         }
-        if (matchOption(argv[i], "-VERBOSE", '\0', 2))
-            launcherState.verbose = 1;
-        if (argVectorAppend(&launcherState.userArguments, argv[i]) != 0)
-            return STATUS_NO_MEMORY;
+        if (matchOption(argument, "-VERBOSE", '\0', 2, say))
+            how.verbose = true;
+        if (argVectorAppend(how.userArguments, argument) != Status::Ok)
+            return Status::NoMemory;
     }
-    return 0;
+    return Status::Ok;
 }
 
-int exportForScript()
+Status exportForScript(const Installation& where, const RunOptions& how)
 {
-    if (launcherState.verbose && exportEnvironment("ORLEMSTUDIO_VERBOSE", "on") != 0)
-        return STATUS_NO_ENVIRONMENT_SPACE;
-    if (exportEnvironment("ORLEMBIN", launcherState.interpreterDirectory) != 0)
-        return STATUS_NO_ENVIRONMENT_SPACE;
-    return 0;
+    if (how.verbose && exportEnvironment("ORLEMSTUDIO_VERBOSE", "on") != Status::Ok)
+        return Status::NoEnvironmentSpace;
+    if (exportEnvironment("ORLEMBIN", where.interpreterDirectory.get()) != Status::Ok)
+        return Status::NoEnvironmentSpace;
+    return Status::Ok;
 }
 
-// Everything after the catalogs are loaded. The launcher's own start-up
-// failures are reported with the error line; the child's status never is.
-int startUp(int argc, char** argv)
+// Everything after the catalog directory is known. The launcher's own
+// start-up failures are reported with the error line; the child's status
+// never is.
+Status startUp(const ProcessArguments& process, const QString& catalogs)
 {
-    launcherState.userArguments = nullptr;
-    int status = resolveLauncherState(argc > 0 ? argv[0] : "");
-    if (status == 0 && argc == 2 && matchOption(argv[1], "-VERSION", '\0', 2)) {
-        writeVersionReport();
-        return 0;
+    Installation where;
+    Status status = resolveInstallation(process.count > 0 ? process.values[0] : "", where);
+    MessageWriter say(catalogs, where.programName.get(), where.productVariant);
+    if (status == Status::Ok && process.count == 2 && matchOption(process.values[1], "-VERSION", '\0', 2, say)) {
+        writeVersionReport(where, say);
+        return Status::Ok;
     }
-    if (status == 0)
-        status = scanArguments(argc, argv);
-    if (status == 0)
-        status = exportForScript();
-    if (status != 0) {
-        writeErrorLine(stderr, status);
+    RunOptions how;
+    how.process = process;
+    if (status == Status::Ok)
+        status = scanArguments(process, say, how);
+    if (status == Status::Ok)
+        status = exportForScript(where, how);
+    if (status != Status::Ok) {
+        say.errorLine(stderr, status);
         return status;
     }
-    return runLaunchPlan(launcherState.userArguments);
-}
-
-// The application object and the translators exist only once a message is
-// to be written: a run that says nothing (the usual one) skips the locale
-// set-up and the catalog look-ups. The catalog directory is checked at
-// start all the same, so its fatal errors come before anything else.
-int applicationArgc = 0;
-char** applicationArgv = nullptr;
-QString catalogs;
-std::optional<QCoreApplication> application;
-std::optional<QTranslator> launcherTranslator;
-std::optional<QTranslator> identityTranslator;
-
-void createApplicationAndLoadCatalogs()
-{
-    application.emplace(applicationArgc, applicationArgv);
-    launcherTranslator.emplace();
-    identityTranslator.emplace();
-    loadMessageCatalogs(catalogs, &*application, &*launcherTranslator, &*identityTranslator);
+    return runLaunchPlan(where, how, say);
 }
 
 } // namespace
 
 int perllauncher(int argc, char** argv)
 {
-    applicationArgc = argc;
-    applicationArgv = argv;
-    catalogs = catalogDirectory();
-    loadCatalogsBeforeFirstTranslation(createApplicationAndLoadCatalogs);
-    int status = startUp(argc, argv);
-    // The translators and then the application go in reverse order of creation.
-    identityTranslator.reset();
-    launcherTranslator.reset();
-    application.reset();
-    return status;
+    // The catalog directory is checked at start, so that its fatal errors
+    // come before anything else; the catalogs themselves load on the first
+    // message only.
+    QString catalogs = catalogDirectory();
+    return statusCode(startUp(ProcessArguments{argc, argv}, catalogs));
 }

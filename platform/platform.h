@@ -3,6 +3,10 @@
 // picks one of them.
 #pragma once
 
+#include "base/alloc.h"
+#include "base/process_arguments.h"
+#include "base/status.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -15,14 +19,11 @@ char platformPathListSeparator();
 // Suffix of executable files (".exe" or the empty text).
 const char* platformExecutableSuffix();
 
-// Keeps the process's original argument vector before anything else (Qt)
-// sees it; the POSIX raw command line is rendered from it.
-void platformSaveArguments(int argc, char** argv);
-
 // The raw command line of this process, as one 8-bit string in the local
-// code page exactly as the process was started; null only when memory ran
-// out while it was put together.
-const char* platformRawCommandLine();
+// code page exactly as the process was started: on POSIX the Windows
+// rendering of the original argument vector. Status::NoMemory when it could
+// not be put together.
+Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line);
 
 // Short (8.3) form of an existing path written into buffer. Returns its
 // length, or 0 when the platform gives none; a result of size or more means
@@ -32,20 +33,30 @@ std::uint32_t platformShortPath(const char* path, char* buffer, std::uint32_t si
 // True when the path names an existing regular file.
 bool platformIsRegularFile(const char* path);
 
-// Hands "NAME=value" to the runtime's environment. The entry becomes part of
-// the environment and must never be freed. Returns 0 on success.
-int platformPutEnv(char* entry);
+// Hands the entry "NAME=value" to the runtime's environment, which keeps it
+// (or its own copy) for the rest of the run. Returns 0 on success.
+int platformPutEnv(OwnedString entry);
 
-// Outcome of starting a child and waiting for it.
-enum PlatformSpawnResult {
-    PLATFORM_SPAWN_OK = 0,          // exitCode holds the child's status
-    PLATFORM_SPAWN_NOT_CREATED = 1, // the child process could not be created
-    PLATFORM_SPAWN_NO_EXIT_CODE = 2 // the child ran but its status is unknown
+// The system's text for an error number of this layer (errno on POSIX,
+// GetLastError on Windows), without a trailing line feed.
+Status platformErrorText(int error, OwnedString& text);
+
+// How a child run ended.
+enum class SpawnEnd {
+    Exited,     // code holds the child's exit status
+    Signalled,  // code holds the signal that ended the child (POSIX only)
+    NotCreated, // the child could not be created; systemError says why
+    NoExitCode, // the child ran, but its status could not be read
+    NoMemory,   // the child's arguments could not be prepared
+};
+
+struct SpawnOutcome {
+    SpawnEnd end;
+    std::int32_t code;
+    int systemError; // the error number behind NotCreated and NoExitCode, or 0
 };
 
 // Starts program (not searched along PATH) with the given command line, the
 // launcher's environment, handles and console, and waits without time limit.
-// While the child runs the launcher ignores Ctrl-C. On POSIX a death by
-// signal N gives the status 128 + N.
-PlatformSpawnResult platformSpawnAndWait(const char* program, const char* commandLine,
-                                         std::int32_t* exitCode);
+// While the child runs the launcher ignores Ctrl-C.
+SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine);

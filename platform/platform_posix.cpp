@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,8 +19,6 @@
 extern char** environ;
 
 namespace {
-
-char* rawCommandLine = nullptr;
 
 volatile sig_atomic_t childPid = 0;
 
@@ -132,18 +131,14 @@ const char* platformExecutableSuffix()
     return "";
 }
 
-void platformSaveArguments(int argc, char** argv)
+Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line)
 {
-    std::size_t length = windowsRenderedLength(argc, argv);
-    std::free(rawCommandLine);
-    rawCommandLine = static_cast<char*>(std::malloc(length + 1));
-    if (rawCommandLine)
-        windowsRenderCommandLine(argc, argv, rawCommandLine);
-}
-
-const char* platformRawCommandLine()
-{
-    return rawCommandLine;
+    std::size_t length = windowsRenderedLength(arguments.count, arguments.values);
+    line.reset(static_cast<char*>(launcherAlloc(length + 1)));
+    if (!line)
+        return Status::NoMemory;
+    windowsRenderCommandLine(arguments.count, arguments.values, line.get());
+    return Status::Ok;
 }
 
 std::uint32_t platformShortPath(const char*, char*, std::uint32_t)
@@ -157,37 +152,51 @@ bool platformIsRegularFile(const char* path)
     return stat(path, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-int platformPutEnv(char* entry)
+int platformPutEnv(OwnedString entry)
 {
-    return putenv(entry);
+    // setenv keeps its own copy, so the entry is released here and nothing
+    // the environment drops later is lost.
+    char* equals = std::strchr(entry.get(), '=');
+    if (!equals) {
+        errno = EINVAL;
+        return -1;
+    }
+    *equals = '\0';
+    return setenv(entry.get(), equals + 1, 1);
 }
 
-PlatformSpawnResult platformSpawnAndWait(const char* program, const char* commandLine,
-                                         std::int32_t* exitCode)
+Status platformErrorText(int error, OwnedString& text)
+{
+    const char* message = std::strerror(error);
+    std::size_t size = std::strlen(message) + 1;
+    text.reset(static_cast<char*>(launcherAlloc(size)));
+    if (!text)
+        return Status::NoMemory;
+    std::memcpy(text.get(), message, size);
+    return Status::Ok;
+}
+
+SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
 {
     std::size_t length = std::strlen(commandLine);
-    char* buffer = static_cast<char*>(std::malloc(windowsSplitBufferSize(length)));
-    char** argv = static_cast<char**>(std::malloc(windowsSplitSlotCount(length) * sizeof(char*)));
-    if (!buffer || !argv) {
-        std::free(buffer);
-        std::free(argv);
-        errno = ENOMEM;
-        return PLATFORM_SPAWN_NOT_CREATED;
-    }
-    windowsSplitCommandLine(commandLine, buffer, argv);
+    std::unique_ptr<char, ModuleFree> buffer(static_cast<char*>(launcherAlloc(windowsSplitBufferSize(length))));
+    std::unique_ptr<char*, ModuleFree> argv(
+        static_cast<char**>(launcherAlloc(windowsSplitSlotCount(length) * sizeof(char*))));
+    if (!buffer || !argv)
+        return {SpawnEnd::NoMemory, 0, ENOMEM};
+    windowsSplitCommandLine(commandLine, buffer.get(), argv.get());
 
     SignalGuard guard;
     sigset_t childDefaults;
     pid_t pid = 0;
     int error = enterChildWait(&guard, &childDefaults);
     if (error == 0)
-        error = spawnChild(&pid, program, argv, guard, childDefaults);
-    std::free(buffer);
-    std::free(argv);
+        error = spawnChild(&pid, program, argv.get(), guard, childDefaults);
+    buffer.reset();
+    argv.reset();
     if (error != 0) {
         leaveChildWait(&guard);
-        errno = error;
-        return PLATFORM_SPAWN_NOT_CREATED;
+        return {SpawnEnd::NotCreated, 0, error};
     }
     childPid = pid;
     if (sigprocmask(SIG_SETMASK, &guard.oldMask, nullptr) == 0)
@@ -198,15 +207,14 @@ PlatformSpawnResult platformSpawnAndWait(const char* program, const char* comman
     do
         waited = waitpid(pid, &status, 0);
     while (waited < 0 && errno == EINTR);
+    int waitError = waited < 0 ? errno : 0;
     leaveChildWait(&guard);
 
     if (waited != pid)
-        return PLATFORM_SPAWN_NO_EXIT_CODE;
+        return {SpawnEnd::NoExitCode, 0, waitError};
     if (WIFEXITED(status))
-        *exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        *exitCode = 128 + WTERMSIG(status);
-    else
-        return PLATFORM_SPAWN_NO_EXIT_CODE;
-    return PLATFORM_SPAWN_OK;
+        return {SpawnEnd::Exited, WEXITSTATUS(status), 0};
+    if (WIFSIGNALED(status))
+        return {SpawnEnd::Signalled, WTERMSIG(status), 0};
+    return {SpawnEnd::NoExitCode, 0, 0};
 }

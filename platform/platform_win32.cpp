@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -35,13 +37,15 @@ const char* platformExecutableSuffix()
     return ".exe";
 }
 
-void platformSaveArguments(int, char**)
+Status platformRawCommandLine(const ProcessArguments&, OwnedString& line)
 {
-}
-
-const char* platformRawCommandLine()
-{
-    return GetCommandLineA();
+    const char* raw = GetCommandLineA();
+    std::size_t size = std::strlen(raw) + 1;
+    line.reset(static_cast<char*>(launcherAlloc(size)));
+    if (!line)
+        return Status::NoMemory;
+    std::memcpy(line.get(), raw, size);
+    return Status::Ok;
 }
 
 std::uint32_t platformShortPath(const char* path, char* buffer, std::uint32_t size)
@@ -55,13 +59,32 @@ bool platformIsRegularFile(const char* path)
     return _stat64i32(path, &status) == 0 && (status.st_mode & 0xF000) == 0x8000;
 }
 
-int platformPutEnv(char* entry)
+int platformPutEnv(OwnedString entry)
 {
-    return _putenv(entry);
+    // The runtime may keep the entry itself in its environment, so it is
+    // never released.
+    return _putenv(entry.release());
 }
 
-PlatformSpawnResult platformSpawnAndWait(const char* program, const char* commandLine,
-                                         std::int32_t* exitCode)
+Status platformErrorText(int error, OwnedString& text)
+{
+    char message[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  static_cast<DWORD>(error), 0, message, sizeof message, nullptr);
+    if (length == 0)
+        length = static_cast<DWORD>(std::snprintf(message, sizeof message, "system error %d", error));
+    // The system's texts end in a line break.
+    while (length > 0 && (message[length - 1] == '\n' || message[length - 1] == '\r' || message[length - 1] == ' '))
+        --length;
+    text.reset(static_cast<char*>(launcherAlloc(length + 1)));
+    if (!text)
+        return Status::NoMemory;
+    std::memcpy(text.get(), message, length);
+    text.get()[length] = '\0';
+    return Status::Ok;
+}
+
+SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
 {
     STARTUPINFOA startup;
     ZeroMemory(&startup, sizeof startup);
@@ -75,17 +98,18 @@ PlatformSpawnResult platformSpawnAndWait(const char* program, const char* comman
     // version may.
     if (!CreateProcessA(program, const_cast<char*>(commandLine), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
                         nullptr, nullptr, &startup, &process)) {
+        int error = static_cast<int>(GetLastError());
         SetConsoleCtrlHandler(ignoreInterrupt, FALSE);
-        return PLATFORM_SPAWN_NOT_CREATED;
+        return {SpawnEnd::NotCreated, 0, error};
     }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     BOOL haveCode = GetExitCodeProcess(process.hProcess, &code);
+    int error = haveCode ? 0 : static_cast<int>(GetLastError());
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
     SetConsoleCtrlHandler(ignoreInterrupt, FALSE);
     if (!haveCode)
-        return PLATFORM_SPAWN_NO_EXIT_CODE;
-    *exitCode = static_cast<std::int32_t>(code);
-    return PLATFORM_SPAWN_OK;
+        return {SpawnEnd::NoExitCode, 0, error};
+    return {SpawnEnd::Exited, static_cast<std::int32_t>(code), 0};
 }

@@ -1,7 +1,6 @@
 // Throughput of the child command-line builder for a 32 KiB and a 2 MiB
 // tail of mixed tokens; the two rates side by side show whether the cost
 // grows faster than the line.
-#include "launch/alloc.h"
 #include "launch/cmdline.h"
 
 #include <benchmark/benchmark.h>
@@ -28,10 +27,10 @@ void buildLine(benchmark::State& state)
     std::string raw = mixedTail(static_cast<std::size_t>(state.range(0)));
     const char* leading[] = {"C:\\suite\\bin\\Korvunperl.exe", "-IC:\\suite\\lib\\perl", "C:\\suite\\cmd\\tool.pl"};
     for (auto _ : state) {
-        char* line = nullptr;
-        buildChildCommandLineFrom(raw.c_str(), leading, 3, &line);
-        benchmark::DoNotOptimize(line);
-        launcherFree(line);
+        OwnedString line;
+        Status status = buildChildCommandLineFrom(raw.c_str(), leading, 3, line);
+        benchmark::DoNotOptimize(status);
+        benchmark::DoNotOptimize(line.get());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(raw.size()));
 }

@@ -53,8 +53,9 @@ void exitOnInterrupt(int)
 
 int main(int argc, char** argv)
 {
-    platformSaveArguments(argc, argv);
-    const char* raw = platformRawCommandLine();
+    OwnedString rawLine;
+    (void)platformRawCommandLine(ProcessArguments{argc, argv}, rawLine);
+    const char* raw = rawLine.get();
     std::printf("cmdline=%s\n", escape(raw ? raw : "").c_str());
     std::printf("argc=%d\n", argc);
     for (int i = 0; i < argc; ++i)

@@ -1,7 +1,5 @@
 #include "support/test_support.h"
 
-#include "platform/platform.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -23,7 +21,7 @@ std::string TempTree::operator/(const std::string& relative) const
     std::string joined = path() + sep() + relative;
     for (char& c : joined)
         if (c == '/')
-            c = platformDirSeparator();
+            c = QDir::separator().toLatin1();
     return joined;
 }
 
@@ -90,22 +88,15 @@ GermanCatalogs::~GermanCatalogs()
 
 std::string sep()
 {
-    return std::string(1, platformDirSeparator());
+    return std::string(1, QDir::separator().toLatin1());
 }
 
 std::string native(std::string path)
 {
     for (char& c : path)
         if (c == '\\')
-            c = platformDirSeparator();
+            c = QDir::separator().toLatin1();
     return path;
-}
-
-std::string shortForm(const std::string& path)
-{
-    char buffer[4096];
-    std::uint32_t length = platformShortPath(path.c_str(), buffer, sizeof buffer);
-    return length > 0 && length < sizeof buffer ? std::string(buffer, length) : path;
 }
 
 std::string regexEscape(const std::string& text)

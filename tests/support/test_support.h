@@ -87,8 +87,5 @@ std::string stdoutOf(F&& f)
 std::string sep();
 // Replaces every "\" in a Windows-style example path by this build's separator.
 std::string native(std::string path);
-// The short (8.3) form of an existing path where the platform gives one,
-// else the path itself: what the launcher's short-path conversion yields.
-std::string shortForm(const std::string& path);
 // text as a death-test regular expression that matches exactly that text.
 std::string regexEscape(const std::string& text);

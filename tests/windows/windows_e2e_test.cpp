@@ -2,6 +2,7 @@
 // 8.3 short names, the Windows C runtime's own argument split.
 #include "support/cmdline_examples.h"
 #include "support/probe_report.h"
+#include "support/short_path.h"
 #include "support/test_support.h"
 #include "win_process.h"
 

@@ -1,4 +1,4 @@
-#include "launch/alloc.h"
+#include "base/alloc.h"
 
 #include <cstdlib>
 

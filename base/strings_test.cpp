@@ -1,15 +1,10 @@
-#include "launch/alloc.h"
-#include "launch/strings.h"
+#include "base/strings.h"
+#include "support/sweep.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct SlotHolder {
-    char* slot = nullptr;
-    ~SlotHolder() { launcherFree(slot); }
-};
 
 struct FilePathCase {
     const char* before; // null: empty slot
@@ -34,48 +29,46 @@ TEST(BuildFilePath, ExamplesTable)
         {"pre.fix", "tool", ".pl", nullptr, "pre.fixtool.pl"},
     };
     for (const FilePathCase& c : cases) {
-        SlotHolder h;
+        OwnedString h;
         if (c.before) {
-            ASSERT_EQ(stringDuplicate(&h.slot, c.before), 0);
+            ASSERT_EQ(stringDuplicate(h, c.before), Status::Ok);
         }
         std::string directory = c.directory ? native(c.directory) : "";
-        ASSERT_EQ(buildFilePath(&h.slot, c.name, c.extension, c.directory ? directory.c_str() : nullptr), 0);
+        ASSERT_EQ(buildFilePath(h, c.name, c.extension, c.directory ? directory.c_str() : nullptr, sep()[0]), Status::Ok);
         std::string expected = native(c.after);
-        EXPECT_EQ(h.slot, expected) << c.name;
+        EXPECT_EQ(std::string(h.get()), expected) << c.name;
     }
 }
 
 TEST(StringAppend, EmptySlotIgnoresSeparatorAndAbsentTextChangesNothing)
 {
-    SlotHolder h;
-    ASSERT_EQ(stringAppend(&h.slot, "abc", "--"), 0);
-    EXPECT_STREQ(h.slot, "abc");
-    ASSERT_EQ(stringAppend(&h.slot, nullptr, "--"), 0);
-    EXPECT_STREQ(h.slot, "abc");
-    ASSERT_EQ(stringAppend(&h.slot, "def", "--"), 0);
-    EXPECT_STREQ(h.slot, "abc--def");
-    ASSERT_EQ(stringAppend(&h.slot, "g", nullptr), 0);
-    EXPECT_STREQ(h.slot, "abc--defg");
+    OwnedString h;
+    ASSERT_EQ(stringAppend(h, "abc", "--"), Status::Ok);
+    EXPECT_STREQ(h.get(), "abc");
+    ASSERT_EQ(stringAppend(h, nullptr, "--"), Status::Ok);
+    EXPECT_STREQ(h.get(), "abc");
+    ASSERT_EQ(stringAppend(h, "def", "--"), Status::Ok);
+    EXPECT_STREQ(h.get(), "abc--def");
+    ASSERT_EQ(stringAppend(h, "g", nullptr), Status::Ok);
+    EXPECT_STREQ(h.get(), "abc--defg");
 }
 
 // Every allocation of a path build fails in turn: status 1, an empty slot,
 // nothing leaked (the sanitizer build checks the last part).
 TEST(BuildFilePath, EachAllocationFailureEmptiesTheSlot)
 {
-    for (std::size_t n = 1;; ++n) {
-        SlotHolder h;
-        ASSERT_EQ(stringDuplicate(&h.slot, "prefix"), 0);
-        allocFailAt(n);
-        int status = buildFilePath(&h.slot, "my.tool", ".pl", "dir");
-        std::size_t made = allocFailAt(0);
-        if (status == 0) {
-            EXPECT_LT(made, n);
-            EXPECT_EQ(h.slot, "prefixdir" + sep() + "my.pl");
-            break;
+    sweepAllocationFailures([] {
+        OwnedString h;
+        if (stringDuplicate(h, "prefix") != Status::Ok)
+            return Status::NoMemory;
+        Status status = buildFilePath(h, "my.tool", ".pl", "dir", sep()[0]);
+        if (status == Status::Ok) {
+            EXPECT_EQ(std::string(h.get()), "prefixdir" + sep() + "my.pl");
+        } else {
+            EXPECT_EQ(h, nullptr);
         }
-        EXPECT_EQ(status, 1);
-        EXPECT_EQ(h.slot, nullptr);
-    }
+        return status;
+    });
 }
 
 } // namespace

@@ -1,9 +1,7 @@
-#include "launch/strings.h"
-#include "launcher/identity/bases.h"
-#include "launcher/identity/catalogs.h"
-#include "launcher/identity/lines.h"
-#include "launcher/identity/status.h"
-#include "launcher/state.h"
+#include "messages/catalogs.h"
+#include "messages/products.h"
+#include "messages/status_text.h"
+#include "messages/writer.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -27,7 +25,7 @@ std::vector<MessageText> allTranslatedTexts()
                                       msgCurrentSettings,      msgPathToCmd};
     // Statuses 1 to 10 and, for 0, the fallback text.
     for (int status = 0; status <= 10; ++status)
-        texts.push_back({"Message", {statusMessage(status), ""}});
+        texts.push_back({"Message", {statusMessage(statusFromCode(status)), ""}});
     for (int i = 0; i < shortProductNameCount; ++i)
         texts.push_back({"ZEVOIdent", {shortProductName(i), ""}});
     return texts;
@@ -46,63 +44,55 @@ TEST(Catalogs, GermanCatalogsCoverEveryTranslatedText)
     }
 }
 
-class LineForms : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        launcherStateReset();
-        ASSERT_EQ(stringDuplicate(&launcherState.programName, "tool"), 0);
-    }
-    void TearDown() override { launcherStateReset(); }
-};
-
 struct LineCase {
     const char* what;
-    std::function<void()> write;
+    std::function<void(MessageWriter&)> write;
     const char* english;
     const char* german;
 };
 
-TEST_F(LineForms, EnglishAndGermanByteForByte)
+TEST(LineForms, EnglishAndGermanByteForByte)
 {
     const LineCase cases[] = {
-        {"identity line, empty argument", [] { writeIdentityLine(stderr, msgUnknownOption, ""); },
+        {"identity line, empty argument", [](MessageWriter& say) { say.identityLine(stderr, msgUnknownOption, ""); },
          "Korvun tool - WARNING: Unknown option \"\" ignored\n",
          "Korvun tool - WARNUNG: Unbekannte Option \"\" ignoriert\n"},
-        {"identity line, two arguments", [] { writeIdentityLine(stderr, msgAmbiguousOption, "-", "-VERSION"); },
+        {"identity line, two arguments", [](MessageWriter& say) { say.identityLine(stderr, msgAmbiguousOption, "-", "-VERSION"); },
          "Korvun tool - WARNING: Ambiguous option \"-\", do you mean -VERSION ?\n",
          "Korvun tool - WARNUNG: Mehrdeutige Option \"-\", meinen Sie -VERSION ?\n"},
         {"an argument holding %2 is not substituted again",
-         [] { writeIdentityLine(stderr, msgAmbiguousOption, "%2", "-V"); },
+         [](MessageWriter& say) { say.identityLine(stderr, msgAmbiguousOption, "%2", "-V"); },
          "Korvun tool - WARNING: Ambiguous option \"%2\", do you mean -V ?\n",
          "Korvun tool - WARNUNG: Mehrdeutige Option \"%2\", meinen Sie -V ?\n"},
-        {"bare text keeps percent signs", [] { writeBareText(stderr, msgAmbiguousContinuation, "%d%s%n"); },
+        {"bare text keeps percent signs", [](MessageWriter& say) { say.bareText(stderr, msgAmbiguousContinuation, "%d%s%n"); },
          "                          or do you mean %d%s%n ?\n",
          "                          oder meinen Sie %d%s%n ?\n"},
-        {"error line", [] { writeErrorLine(stderr, 1); }, "Korvun tool - ERROR: No memory left\n",
+        {"error line", [](MessageWriter& say) { say.errorLine(stderr, Status::NoMemory); }, "Korvun tool - ERROR: No memory left\n",
          "Korvun tool - FEHLER: Kein Speicher mehr frei\n"},
-        {"error line of a two-line message", [] { writeErrorLine(stderr, 10); },
+        {"error line of a two-line message", [](MessageWriter& say) { say.errorLine(stderr, Status::NoTarget); },
          "Korvun tool - ERROR: Cannot retrieve ORLTGT automatically,\n  please set ORLTGT variable\n",
          "Korvun tool - FEHLER: ORLTGT kann nicht automatisch ermittelt werden,\n  bitte die Variable ORLTGT "
          "setzen\n"},
-        {"error line fallback", [] { writeErrorLine(stderr, 42); },
+        {"error line fallback", [](MessageWriter& say) { say.errorLine(stderr, statusFromCode(42)); },
          "Korvun tool - ERROR: No message for this error status\n",
          "Korvun tool - FEHLER: Keine Meldung f\xC3\xBCr diesen Fehlerstatus\n"},
-        {"version identity line", [] { writeVersionIdentityLine(stderr, msgInfo); }, "Korvun tool - INFO\n",
+        {"version identity line", [](MessageWriter& say) { say.versionIdentityLine(stderr, msgInfo); }, "Korvun tool - INFO\n",
          "Korvun tool - INFO\n"},
     };
+    MessageWriter say(QString(), "tool", 0);
     for (const LineCase& c : cases)
-        EXPECT_EQ(stderrOf(c.write), c.english) << c.what;
+        EXPECT_EQ(stderrOf([&] { c.write(say); }), c.english) << c.what;
     GermanCatalogs german;
     // The expectations are UTF-8; the launcher writes the local 8-bit encoding.
     for (const LineCase& c : cases)
-        EXPECT_EQ(stderrOf(c.write), QString::fromUtf8(c.german).toLocal8Bit().toStdString()) << c.what;
+        EXPECT_EQ(stderrOf([&] { c.write(say); }), QString::fromUtf8(c.german).toLocal8Bit().toStdString())
+            << c.what;
 }
 
-TEST_F(LineForms, ProductVariantSelectsTheLabel)
+TEST(LineForms, ProductVariantSelectsTheLabel)
 {
-    launcherState.productVariant = 1;
-    EXPECT_EQ(stderrOf([] { writeIdentityLine(stderr, msgPrecedingCommandLine); }),
+    MessageWriter say(QString(), "tool", 1);
+    EXPECT_EQ(stderrOf([&] { say.identityLine(stderr, msgPrecedingCommandLine); }),
               "M+VQ tool - The preceding command-line caused an error\n");
 }
 
@@ -157,11 +147,12 @@ TEST_F(CatalogDirectory, LoadsCatalogsOfTheLocaleAndSkipsBrokenOnes)
     QTranslator launcher, identity;
     std::string err = stderrOf([&] { loadMessageCatalogs(catalogDirectory(), QCoreApplication::instance(), &launcher, &identity); });
     EXPECT_EQ(err, "");
-    EXPECT_EQ(formatMessage(msgErrorPrefix).toStdString(), "FEHLER:");
+    MessageWriter say(QString(), "tool", 0);
+    EXPECT_EQ(say.formatMessage(msgErrorPrefix).toStdString(), "FEHLER:");
     EXPECT_TRUE(identity.isEmpty());
     QCoreApplication::removeTranslator(&launcher);
     QCoreApplication::removeTranslator(&identity);
-    EXPECT_EQ(formatMessage(msgErrorPrefix).toStdString(), "ERROR:");
+    EXPECT_EQ(say.formatMessage(msgErrorPrefix).toStdString(), "ERROR:");
 }
 
 TEST_F(CatalogDirectory, TruncatedCatalogIsSkipped)
@@ -176,7 +167,8 @@ TEST_F(CatalogDirectory, TruncatedCatalogIsSkipped)
     QTranslator launcher, identity;
     std::string err = stderrOf([&] { loadMessageCatalogs(catalogDirectory(), QCoreApplication::instance(), &launcher, &identity); });
     EXPECT_EQ(err, "");
-    EXPECT_EQ(formatMessage(msgErrorPrefix).toStdString(), "ERROR:");
+    MessageWriter say(QString(), "tool", 0);
+    EXPECT_EQ(say.formatMessage(msgErrorPrefix).toStdString(), "ERROR:");
     QCoreApplication::removeTranslator(&launcher);
 }
 

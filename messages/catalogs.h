@@ -1,4 +1,4 @@
-// The two message catalogs, their directory and the translation lookup.
+// The two message catalogs and their directory.
 #pragma once
 
 #include <QString>
@@ -17,10 +17,3 @@ QString catalogDirectory();
 // unreadable catalog is skipped silently.
 void loadMessageCatalogs(const QString& directory, QCoreApplication* application,
                          QTranslator* launcherTranslator, QTranslator* identityTranslator);
-
-// Defers the catalog loading to the first translation: loader runs once,
-// right before it. A run that writes no message never pays for it.
-void loadCatalogsBeforeFirstTranslation(void (*loader)());
-
-// The installed catalogs' translation, or the source text itself.
-QString translateText(const char* context, const char* source, const char* comment);

@@ -1,10 +1,6 @@
-#include "launcher/identity/status.h"
-
-#include "launcher/state.h"
+#include "messages/status_text.h"
 
 #include <QtGlobal>
-
-#include <cstring>
 
 namespace {
 
@@ -27,11 +23,10 @@ constexpr int messageCount = sizeof messages / sizeof messages[0];
 
 } // namespace
 
-const char* statusMessage(LauncherStatus status)
+const char* statusMessage(Status status)
 {
-    if (status == STATUS_SYSTEM_ERROR)
-        return std::strerror(launcherState.savedErrno);
-    if (status >= 1 && status < messageCount)
-        return messages[status];
+    std::int32_t code = statusCode(status);
+    if (code >= 1 && code < messageCount)
+        return messages[code];
     return messages[0];
 }

@@ -1,5 +1,5 @@
-#include "launch/alloc.h"
-#include "launcher/identity/bases.h"
+#include "launcher/delivery_mark.h"
+#include "support/sweep.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ TEST(ProductVariant, DeliveryMarkContents)
         TempTree tree;
         tree.writeFile("delivery.mark", c.content);
         int variant = -1;
-        EXPECT_EQ(readProductVariant(tree.path().c_str(), &variant), 0) << c.what;
+        EXPECT_EQ(readProductVariant(tree.path().c_str(), variant), Status::Ok) << c.what;
         EXPECT_EQ(variant, c.variant) << c.what;
     }
 }
@@ -42,14 +42,14 @@ TEST(ProductVariant, MissingOrDirectoryMarkGivesVariantZero)
 {
     TempTree tree;
     int variant = 1;
-    EXPECT_EQ(readProductVariant(tree.path().c_str(), &variant), 0);
+    EXPECT_EQ(readProductVariant(tree.path().c_str(), variant), Status::Ok);
     EXPECT_EQ(variant, 0);
     tree.makeDir("delivery.mark");
     variant = 1;
-    EXPECT_EQ(readProductVariant(tree.path().c_str(), &variant), 0);
+    EXPECT_EQ(readProductVariant(tree.path().c_str(), variant), Status::Ok);
     EXPECT_EQ(variant, 0);
     variant = 1;
-    EXPECT_EQ(readProductVariant((tree / "no such dir").c_str(), &variant), 0);
+    EXPECT_EQ(readProductVariant((tree / "no such dir").c_str(), variant), Status::Ok);
     EXPECT_EQ(variant, 0);
 }
 
@@ -57,11 +57,12 @@ TEST(ProductVariant, NoMemoryLeavesVariantUnchanged)
 {
     TempTree tree;
     tree.writeFile("delivery.mark", "M+VQ\n");
-    int variant = 7;
-    allocFailAt(1);
-    EXPECT_EQ(readProductVariant(tree.path().c_str(), &variant), 1);
-    allocFailAt(0);
-    EXPECT_EQ(variant, 7);
+    sweepAllocationFailures([&] {
+        int variant = 7;
+        Status status = readProductVariant(tree.path().c_str(), variant);
+        EXPECT_EQ(variant, status == Status::Ok ? 1 : 7);
+        return status;
+    });
 }
 
 } // namespace

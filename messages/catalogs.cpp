@@ -1,4 +1,4 @@
-#include "launcher/identity/catalogs.h"
+#include "messages/catalogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,12 +27,6 @@ QString catalogDirectory()
     return directory.filePath();
 }
 
-namespace {
-
-void (*pendingCatalogLoader)() = nullptr;
-
-} // namespace
-
 void loadMessageCatalogs(const QString& directory, QCoreApplication* application,
                          QTranslator* launcherTranslator, QTranslator* identityTranslator)
 {
@@ -40,18 +34,4 @@ void loadMessageCatalogs(const QString& directory, QCoreApplication* application
         application->installTranslator(launcherTranslator);
     if (identityTranslator->load(QLatin1String("zevoident_") + QLocale::system().name(), directory))
         application->installTranslator(identityTranslator);
-}
-
-void loadCatalogsBeforeFirstTranslation(void (*loader)())
-{
-    pendingCatalogLoader = loader;
-}
-
-QString translateText(const char* context, const char* source, const char* comment)
-{
-    if (void (*loader)() = pendingCatalogLoader) {
-        pendingCatalogLoader = nullptr;
-        loader();
-    }
-    return QCoreApplication::translate(context, source, comment);
 }

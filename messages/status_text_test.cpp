@@ -1,10 +1,6 @@
-#include "launcher/identity/status.h"
-#include "launcher/state.h"
+#include "messages/status_text.h"
 
 #include <gtest/gtest.h>
-
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -23,17 +19,11 @@ TEST(StatusMessage, TableAndFallback)
         {-1, "No message for this error status"},
         {11, "No message for this error status"},
         {99, "No message for this error status"},
+        {100, "No message for this error status"},
         {101, "No message for this error status"},
     };
     for (const auto& c : cases)
-        EXPECT_STREQ(statusMessage(c.status), c.message) << c.status;
-}
-
-TEST(StatusMessage, SystemErrorTextOfTheSavedNumber)
-{
-    launcherState.savedErrno = ENOENT;
-    EXPECT_STREQ(statusMessage(100), std::strerror(ENOENT));
-    launcherState.savedErrno = 0;
+        EXPECT_STREQ(statusMessage(statusFromCode(c.status)), c.message) << c.status;
 }
 
 } // namespace

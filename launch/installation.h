@@ -1,0 +1,14 @@
+// What discovery found out about the installation, read-only once found.
+#pragma once
+
+#include "base/alloc.h"
+
+struct Installation {
+    OwnedString programName;          // own file name without directory and ".exe"
+    OwnedString cmdDirectory;         // short form of the launcher's directory, or null
+    OwnedString targetDirectory;      // ORLTGT, given or derived
+    OwnedString interpreterDirectory; // ORLEMBIN, given, found or defaulted
+    OwnedString scriptsDirectory;     // <root>\lib\scripts, verbatim
+    OwnedString perlLibDirectory;     // short form of <root>\lib\perl
+    int productVariant = 0;           // 0 or 1, selects the identity label
+};

@@ -1,0 +1,54 @@
+#include "launcher/perllauncher.h"
+#include "support/sweep.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The whole start-up in one process: discovery, the argument scan, the
+// exports and a dry-run launch plan. Each allocation fails in turn: the run
+// stops with status 1 (7 where an export fails) and releases what it took.
+// A failure before the plan is reported with the one error line that names
+// it; the plan's own failures are silent, as its status is the child's.
+TEST(WholeRun, EachAllocationFailureStopsWithItsErrorLine)
+{
+    TempTree tree;
+    tree.makeDir("root/lib/locale");
+    tree.writeFile("suite/cmd/tool", "", true);
+    tree.writeFile("root/bin/intel/win32/Korvunperl", "", true);
+    EnvGuard root("KORVUNDIR", (tree / "root").c_str());
+    EnvGuard path("PATH", "");
+    std::string launcher = tree / "suite/cmd/tool";
+    std::vector<std::string> arguments = {launcher, "-VERBOSE", "a b", "-##"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    bool planRan = false;
+    // The first allocation is the program name's.
+    auto errorLine = [&](Status status, std::size_t failed) {
+        if (planRan)
+            return std::string();
+        return std::string("Korvun ") + (failed == 1 ? "" : "tool") + " - ERROR: " +
+               (status == Status::NoMemory ? "No memory left" : "Not enough environment space") + "\n";
+    };
+    sweepAllocationFailures(
+        [&] {
+            EnvGuard target("ORLTGT", nullptr);
+            EnvGuard interpreter("ORLEMBIN", nullptr);
+            EnvGuard verbose("ORLEMSTUDIO_VERBOSE", nullptr);
+            Status status = statusFromCode(perllauncher(static_cast<int>(arguments.size()), argv.data()));
+            // The last export before the plan.
+            planRan = std::getenv("ORLEMBIN") != nullptr;
+            return status;
+        },
+        {Status::NoMemory, Status::NoEnvironmentSpace}, errorLine);
+}
+
+} // namespace

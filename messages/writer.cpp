@@ -1,0 +1,99 @@
+#include "messages/writer.h"
+
+#include "messages/catalogs.h"
+#include "messages/products.h"
+#include "messages/status_text.h"
+
+MessageWriter::MessageWriter(const QString& catalogDirectory, const char* programName, int productVariant)
+    : catalogDirectory_(catalogDirectory), programName_(programName ? programName : ""),
+      productVariant_(productVariant)
+{
+}
+
+MessageWriter::~MessageWriter()
+{
+    // The translators and then the application go in reverse order of creation.
+    identityTranslator_.reset();
+    launcherTranslator_.reset();
+    application_.reset();
+}
+
+QString MessageWriter::translate(const char* context, const char* source, const char* comment)
+{
+    if (!catalogsLoaded_) {
+        catalogsLoaded_ = true;
+        // A process that already has an application object (a test) keeps it.
+        if (!QCoreApplication::instance())
+            application_.emplace(applicationArgc_, applicationArgv_);
+        launcherTranslator_.emplace();
+        identityTranslator_.emplace();
+        if (!catalogDirectory_.isEmpty())
+            loadMessageCatalogs(catalogDirectory_, QCoreApplication::instance(), &*launcherTranslator_,
+                                &*identityTranslator_);
+    }
+    return QCoreApplication::translate(context, source, comment);
+}
+
+QString MessageWriter::identityLabel()
+{
+    return translate("ZEVOIdent", shortProductName(productVariant_), "");
+}
+
+QString MessageWriter::formatMessage(const MessageText& message, const char* arg1, const char* arg2)
+{
+    QString text = translate(message.context, message.text.source, message.text.comment);
+    if (!arg1 && !arg2)
+        return text;
+    const QString args[2] = {QString::fromLocal8Bit(arg1 ? arg1 : ""), QString::fromLocal8Bit(arg2 ? arg2 : "")};
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text.at(i);
+        if (c == QLatin1Char('%') && i + 1 < text.size()) {
+            QChar digit = text.at(i + 1);
+            if ((digit == QLatin1Char('1') && arg1) || (digit == QLatin1Char('2') && arg2)) {
+                result += args[digit.unicode() - '1'];
+                ++i;
+                continue;
+            }
+        }
+        result += c;
+    }
+    return result;
+}
+
+void MessageWriter::writeLabelledLine(std::FILE* stream, const QString& message, const char* end)
+{
+    std::fprintf(stream, "%s %s - %s%s", identityLabel().toLocal8Bit().constData(), programName_.constData(),
+                 message.toLocal8Bit().constData(), end);
+}
+
+void MessageWriter::identityLine(std::FILE* stream, const MessageText& message, const char* arg1, const char* arg2)
+{
+    writeLabelledLine(stream, formatMessage(message, arg1, arg2), "");
+}
+
+void MessageWriter::versionIdentityLine(std::FILE* stream, const MessageText& message)
+{
+    writeLabelledLine(stream, formatMessage(message), "\n");
+}
+
+void MessageWriter::errorLine(std::FILE* stream, Status status)
+{
+    QString text = formatMessage(msgErrorPrefix) + QLatin1Char(' ') + translate("Message", statusMessage(status), "");
+    writeLabelledLine(stream, text, "\n");
+}
+
+void MessageWriter::bareText(std::FILE* stream, const MessageText& message, const char* arg1)
+{
+    std::fputs(formatMessage(message, arg1).toLocal8Bit().constData(), stream);
+}
+
+void MessageWriter::ambiguousOption(const char* argument, const char* option)
+{
+    if (!ambiguityReported_)
+        identityLine(stderr, msgAmbiguousOption, argument, option);
+    else
+        bareText(stderr, msgAmbiguousContinuation, option);
+    ambiguityReported_ = true;
+}
