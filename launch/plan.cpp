@@ -60,7 +60,7 @@ int buildFallbackItem(ArgVector** vector)
 
 } // namespace
 
-int runLaunchPlan(const ArgVector* userArguments)
+int runLaunchPlan(const ArgVector* userArguments, int* deathSignal)
 {
     int status = buildFilePath(&launcherState.interpreterPath, "Korvunperl", platformExecutableSuffix(),
                                launcherState.interpreterDirectory);
@@ -76,5 +76,7 @@ int runLaunchPlan(const ArgVector* userArguments)
         argVectorFree(&vector);
         return status;
     }
-    return runCommand(&vector, interpreter ? interpreterLeadingItems : fallbackLeadingItems);
+    if (interpreter)
+        return runCommand(&vector, interpreterLeadingItems, nullptr, deathSignal);
+    return runCommand(&vector, fallbackLeadingItems, launcherState.interpreterPath, deathSignal);
 }

@@ -6,5 +6,6 @@
 
 // Builds the child's argument vector from the leading items and copies of
 // userArguments (may be null) and runs it. Returns 1 when memory ran out
-// before the child could be run, otherwise the child run's status.
-int runLaunchPlan(const ArgVector* userArguments);
+// before the child could be run, otherwise the child run's status;
+// *deathSignal becomes N when the child died by signal N.
+int runLaunchPlan(const ArgVector* userArguments, int* deathSignal);

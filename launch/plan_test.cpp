@@ -48,7 +48,8 @@ protected:
         launcherFree(line);
         setState(programName);
         int status = -1;
-        std::string err = stderrOf([&] { status = runLaunchPlan(nullptr); });
+        int signal = 0;
+        std::string err = stderrOf([&] { status = runLaunchPlan(nullptr, &signal); });
         EXPECT_EQ(status, 0);
         EXPECT_EQ(err.substr(err.size() - tail.size()), tail);
         return err.substr(0, err.size() - tail.size());
@@ -94,7 +95,8 @@ TEST_F(LaunchPlan, EachAllocationFailureGivesStatusOne)
         setState("tool");
         int status = -1;
         allocFailAt(n);
-        std::string err = stderrOf([&] { status = runLaunchPlan(user); });
+        int signal = 0;
+        std::string err = stderrOf([&] { status = runLaunchPlan(user, &signal); });
         std::size_t made = allocFailAt(0);
         if (status == 0) {
             EXPECT_LT(made, n);

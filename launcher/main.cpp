@@ -3,8 +3,11 @@
 
 int main(int argc, char** argv)
 {
-    // The raw command line is taken before Qt sees the arguments, so that
-    // whatever Qt consumes is still forwarded to the script.
+    // Before anything opens a file: a closed standard descriptor must not
+    // be taken by one of the launcher's own files (Qt's event descriptor).
+    platformGuardStandardDescriptors();
+    // The raw command line is rendered from the arguments as the process
+    // received them.
     platformSaveArguments(argc, argv);
     return perllauncher(argc, argv);
 }

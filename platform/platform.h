@@ -36,16 +36,36 @@ bool platformIsRegularFile(const char* path);
 // the environment and must never be freed. Returns 0 on success.
 int platformPutEnv(char* entry);
 
-// Outcome of starting a child and waiting for it.
+// Outcome of starting a child and waiting for it; what the code holds.
 enum PlatformSpawnResult {
-    PLATFORM_SPAWN_OK = 0,          // exitCode holds the child's status
-    PLATFORM_SPAWN_NOT_CREATED = 1, // the child process could not be created
-    PLATFORM_SPAWN_NO_EXIT_CODE = 2 // the child ran but its status is unknown
+    PLATFORM_SPAWN_OK = 0,           // the child exited: its status
+    PLATFORM_SPAWN_NOT_CREATED = 1,  // no child: the system's error code (errno, GetLastError)
+    PLATFORM_SPAWN_NO_EXIT_CODE = 2, // the child ran but its status is unknown (errno says why)
+    PLATFORM_SPAWN_SIGNALLED = 3     // the child died by a signal (POSIX only): its number
 };
 
 // Starts program (not searched along PATH) with the given command line, the
 // launcher's environment, handles and console, and waits without time limit.
-// While the child runs the launcher ignores Ctrl-C. On POSIX a death by
-// signal N gives the status 128 + N.
-PlatformSpawnResult platformSpawnAndWait(const char* program, const char* commandLine,
-                                         std::int32_t* exitCode);
+// While the child runs the launcher ignores Ctrl-C.
+PlatformSpawnResult platformSpawnAndWait(const char* program, const char* commandLine, std::int32_t* code);
+
+// The system's text for an error code of platformSpawnAndWait, as one line
+// without line feed, written into buffer (always terminated).
+void platformSystemErrorText(std::int32_t error, char* buffer, std::size_t size);
+
+// True for the signals that end programs in the normal course (interrupt,
+// quit, broken pipe, termination, hang-up): a child's death by one of them
+// is passed on without a report.
+bool platformIsQuietSignal(int signal);
+
+// Ends the launcher by the signal that ended its child, so that its caller
+// sees what a direct run would show: the default action restored, the signal
+// unblocked, no core dump of the launcher's own. Returns only if the signal
+// does not end the process.
+void platformEndBySignal(int signal);
+
+// Opens the null device, close-on-exec, on each of the standard descriptors
+// 0, 1 and 2 that is closed, before anything (Qt) can take the number. The
+// launcher's own reads and writes on it fail as on a closed descriptor, and
+// the child still finds it closed.
+void platformGuardStandardDescriptors();

@@ -9,8 +9,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +43,8 @@ constexpr int guardedCount = sizeof guardedSignals / sizeof guardedSignals[0];
 struct SignalGuard {
     struct sigaction old[guardedCount];
     bool installed[guardedCount] = {};
+    struct sigaction oldChild;
+    bool childDefaulted = false;
     sigset_t oldMask;
     bool masked = false;
 };
@@ -55,6 +60,8 @@ void leaveChildWait(SignalGuard* guard)
     for (int i = 0; i < guardedCount; ++i)
         if (guard->installed[i])
             sigaction(guardedSignals[i], &guard->old[i], nullptr);
+    if (guard->childDefaulted)
+        sigaction(SIGCHLD, &guard->oldChild, nullptr);
     childPid = 0;
     if (guard->masked)
         sigprocmask(SIG_SETMASK, &guard->oldMask, nullptr);
@@ -65,9 +72,22 @@ void leaveChildWait(SignalGuard* guard)
 // (nohup) stays ignored and the child inherits that; the others get their
 // default action back in the child (childDefaults). SIGTERM and SIGHUP are
 // blocked until the child's pid is known, so none is lost in between.
+// SIGCHLD gets its default action for the wait: a caller that ignores it
+// (perl's $SIG{CHLD}="IGNORE", then exec) would otherwise have the system reap
+// the child, and its status would be lost. The child is started with that
+// default as well: an inherited "ignore" is the caller's way of reaping its
+// own children and would break every wait of the script's (perl's system()
+// and backticks give -1), and a Windows child inherits nothing of the kind.
 int enterChildWait(SignalGuard* guard, sigset_t* childDefaults)
 {
     sigemptyset(childDefaults);
+    struct sigaction childDefault;
+    std::memset(&childDefault, 0, sizeof childDefault);
+    childDefault.sa_handler = SIG_DFL;
+    sigemptyset(&childDefault.sa_mask);
+    if (sigaction(SIGCHLD, &childDefault, &guard->oldChild) != 0)
+        return errno;
+    guard->childDefaulted = true;
     sigset_t block;
     sigemptyset(&block);
     sigaddset(&block, SIGTERM);
@@ -162,8 +182,7 @@ int platformPutEnv(char* entry)
     return putenv(entry);
 }
 
-PlatformSpawnResult platformSpawnAndWait(const char* program, const char* commandLine,
-                                         std::int32_t* exitCode)
+PlatformSpawnResult platformSpawnAndWait(const char* program, const char* commandLine, std::int32_t* code)
 {
     std::size_t length = std::strlen(commandLine);
     char* buffer = static_cast<char*>(std::malloc(windowsSplitBufferSize(length)));
@@ -171,7 +190,7 @@ PlatformSpawnResult platformSpawnAndWait(const char* program, const char* comman
     if (!buffer || !argv) {
         std::free(buffer);
         std::free(argv);
-        errno = ENOMEM;
+        *code = ENOMEM;
         return PLATFORM_SPAWN_NOT_CREATED;
     }
     windowsSplitCommandLine(commandLine, buffer, argv);
@@ -186,7 +205,7 @@ PlatformSpawnResult platformSpawnAndWait(const char* program, const char* comman
     std::free(argv);
     if (error != 0) {
         leaveChildWait(&guard);
-        errno = error;
+        *code = error;
         return PLATFORM_SPAWN_NOT_CREATED;
     }
     childPid = pid;
@@ -202,11 +221,56 @@ PlatformSpawnResult platformSpawnAndWait(const char* program, const char* comman
 
     if (waited != pid)
         return PLATFORM_SPAWN_NO_EXIT_CODE;
-    if (WIFEXITED(status))
-        *exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        *exitCode = 128 + WTERMSIG(status);
-    else
-        return PLATFORM_SPAWN_NO_EXIT_CODE;
-    return PLATFORM_SPAWN_OK;
+    if (WIFEXITED(status)) {
+        *code = WEXITSTATUS(status);
+        return PLATFORM_SPAWN_OK;
+    }
+    if (WIFSIGNALED(status)) {
+        *code = WTERMSIG(status);
+        return PLATFORM_SPAWN_SIGNALLED;
+    }
+    return PLATFORM_SPAWN_NO_EXIT_CODE;
+}
+
+void platformSystemErrorText(std::int32_t error, char* buffer, std::size_t size)
+{
+    std::snprintf(buffer, size, "%s", std::strerror(error));
+}
+
+bool platformIsQuietSignal(int signal)
+{
+    return signal == SIGINT || signal == SIGQUIT || signal == SIGPIPE || signal == SIGTERM || signal == SIGHUP;
+}
+
+void platformEndBySignal(int signal)
+{
+    struct rlimit core;
+    if (getrlimit(RLIMIT_CORE, &core) == 0) {
+        core.rlim_cur = 0;
+        setrlimit(RLIMIT_CORE, &core);
+    }
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    raise(signal);
+}
+
+void platformGuardStandardDescriptors()
+{
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // Open for the other direction: the launcher's own reads of 0 and
+        // writes to 1 and 2 then fail with EBADF, as on the closed
+        // descriptor. open takes the lowest free number, which is this one:
+        // the lower ones are open by now.
+        if (open("/dev/null", (descriptor == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC) != descriptor)
+            return;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -60,8 +61,7 @@ int platformPutEnv(char* entry)
     return _putenv(entry);
 }
 
-PlatformSpawnResult platformSpawnAndWait(const char* program, const char* commandLine,
-                                         std::int32_t* exitCode)
+PlatformSpawnResult platformSpawnAndWait(const char* program, const char* commandLine, std::int32_t* code)
 {
     STARTUPINFOA startup;
     ZeroMemory(&startup, sizeof startup);
@@ -75,17 +75,48 @@ PlatformSpawnResult platformSpawnAndWait(const char* program, const char* comman
     // version may.
     if (!CreateProcessA(program, const_cast<char*>(commandLine), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
                         nullptr, nullptr, &startup, &process)) {
+        *code = static_cast<std::int32_t>(GetLastError());
         SetConsoleCtrlHandler(ignoreInterrupt, FALSE);
         return PLATFORM_SPAWN_NOT_CREATED;
     }
     WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0;
-    BOOL haveCode = GetExitCodeProcess(process.hProcess, &code);
+    DWORD exitCode = 0;
+    BOOL haveCode = GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
     SetConsoleCtrlHandler(ignoreInterrupt, FALSE);
     if (!haveCode)
         return PLATFORM_SPAWN_NO_EXIT_CODE;
-    *exitCode = static_cast<std::int32_t>(code);
+    *code = static_cast<std::int32_t>(exitCode);
     return PLATFORM_SPAWN_OK;
+}
+
+void platformSystemErrorText(std::int32_t error, char* buffer, std::size_t size)
+{
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  static_cast<DWORD>(error), 0, buffer, static_cast<DWORD>(size), nullptr);
+    if (length == 0) {
+        std::snprintf(buffer, size, "Windows error %lu", static_cast<unsigned long>(static_cast<DWORD>(error)));
+        return;
+    }
+    // The system's texts end with a line break (and some with a blank).
+    while (length > 0 && (buffer[length - 1] == '\r' || buffer[length - 1] == '\n' || buffer[length - 1] == ' '))
+        buffer[--length] = '\0';
+}
+
+// A Windows child ends with an exit code only: there is never a signal to
+// report or pass on.
+bool platformIsQuietSignal(int)
+{
+    return false;
+}
+
+void platformEndBySignal(int)
+{
+}
+
+// The C runtime keeps descriptors 0, 1 and 2 for the standard handles
+// whether or not they exist, so no file the launcher opens can take them.
+void platformGuardStandardDescriptors()
+{
 }
