@@ -11,6 +11,7 @@ enum class [[nodiscard]] Status : std::int32_t {
     CantSpawn = 2,
     NoEnvironmentSpace = 7,
     NoTarget = 10,
+    SystemError = 100, // its message is the system's text for an error number
 };
 
 constexpr std::int32_t statusCode(Status status)

@@ -9,10 +9,12 @@ namespace {
 constexpr std::int32_t exitCodeMinusOne = -1;
 constexpr std::int32_t signalStatusBase = 128;
 
-// The status a run ended with, and the system error to report with it.
+// The status a run ended with, the system error to report with it, and the
+// signal that ended the child.
 struct RunEnd {
     Status status;
     int systemError;
+    int deathSignal;
 };
 
 RunEnd classify(const SpawnOutcome& outcome)
@@ -20,18 +22,18 @@ RunEnd classify(const SpawnOutcome& outcome)
     switch (outcome.end) {
     case SpawnEnd::Exited:
         if (outcome.code == exitCodeMinusOne)
-            return {Status::CantSpawn, 0};
-        return {statusFromCode(outcome.code), 0};
+            return {Status::CantSpawn, 0, 0};
+        return {statusFromCode(outcome.code), 0, 0};
     case SpawnEnd::Signalled:
-        return {statusFromCode(signalStatusBase + outcome.code), 0};
+        return {statusFromCode(signalStatusBase + outcome.code), 0, outcome.code};
     case SpawnEnd::NotCreated:
-        return {statusFromCode(1), 0};
+        return {statusFromCode(1), 0, 0};
     case SpawnEnd::NoExitCode:
-        return {Status::CantSpawn, outcome.systemError};
+        return {Status::CantSpawn, outcome.systemError, 0};
     case SpawnEnd::NoMemory:
         break;
     }
-    return {Status::NoMemory, 0};
+    return {Status::NoMemory, 0, 0};
 }
 
 // The saved-error line: the system's text for the error number.
@@ -42,56 +44,76 @@ void writeSystemError(int systemError)
         std::fprintf(stderr, "%s\n", text.get());
 }
 
-} // namespace
-
-Status runCommand(OwnedArgVector vector, int leadingCount, const RunOptions& how, MessageWriter& say)
+// What could not be started and why; for the fallback, also which
+// interpreter was looked for. The reason is looked up after the first line,
+// which sets the locale up, so that it comes in the user's language as well.
+void writeStartFailure(const char* program, int systemError, const char* missingInterpreter, MessageWriter& say)
 {
-    return runAndReport(*vector, leadingCount, how, say);
+    say.identityLine(stderr, msgCreateProcessFailed);
+    OwnedString reason;
+    if (platformErrorText(systemError, reason) == Status::Ok)
+        say.identityLine(stderr, msgCannotStart, program, reason.get());
+    if (missingInterpreter)
+        say.identityLine(stderr, msgInterpreterNotFound, missingInterpreter);
 }
 
-Status runAndReport(const ArgVector& vector, int leadingCount, const RunOptions& how, MessageWriter& say)
+} // namespace
+
+LaunchEnd runCommand(OwnedArgVector vector, int leadingCount, const char* missingInterpreter, const RunOptions& how,
+                     MessageWriter& say)
+{
+    return runAndReport(*vector, leadingCount, missingInterpreter, how, say);
+}
+
+LaunchEnd runAndReport(const ArgVector& vector, int leadingCount, const char* missingInterpreter,
+                       const RunOptions& how, MessageWriter& say)
 {
     OwnedString commandLine;
     Status status = buildChildCommandLine(how.process, vector.items, leadingCount, commandLine);
     if (status != Status::Ok)
-        return status;
+        return {status};
 
     if (how.verbose) {
         std::fprintf(stderr, "%s\n", commandLine.get());
         if (how.dryRun)
-            return Status::Ok;
+            return {Status::Ok};
     }
 
-    SpawnOutcome outcome = spawnAndWait(vector.items[0], commandLine.get(), say);
+    SpawnOutcome outcome = spawnAndWait(vector.items[0], commandLine.get(), missingInterpreter, say);
     if (outcome.end == SpawnEnd::NoMemory)
-        return Status::NoMemory;
+        return {Status::NoMemory};
     RunEnd end = classify(outcome);
     if (end.status == Status::Ok)
-        return Status::Ok;
+        return {Status::Ok};
     if (end.systemError != 0)
         writeSystemError(end.systemError);
 
     if (how.verbose) {
         say.identityLine(stderr, msgPrecedingCommandLine);
-        return end.status;
+        return {end.status, end.deathSignal};
     }
+    // A death by Ctrl-C, a closed pipe or a termination request is the
+    // normal end of a program: the launcher dies the same way, quietly.
+    if (end.deathSignal != 0 && platformIsQuietSignal(end.deathSignal))
+        return {end.status, end.deathSignal};
     std::int32_t code = statusCode(end.status);
     std::fprintf(stderr, "exec status %d\n", code);
-    if (code >= 0 && code <= 8)
-        return end.status;
-    say.identityLine(stderr, msgFollowingCommandLine);
-    printArgVector(vector);
-    return end.status;
+    if (code < 0 || code > 8) {
+        say.identityLine(stderr, msgFollowingCommandLine);
+        printArgVector(vector);
+    }
+    return {end.status, end.deathSignal};
 }
 
-SpawnOutcome spawnAndWait(const char* program, const char* commandLine, MessageWriter& say)
+SpawnOutcome spawnAndWait(const char* program, const char* commandLine, const char* missingInterpreter,
+                          MessageWriter& say)
 {
     // What the launcher wrote so far must come before anything the child writes.
     std::fflush(stdout);
     std::fflush(stderr);
     SpawnOutcome outcome = platformSpawnAndWait(program, commandLine);
     if (outcome.end == SpawnEnd::NotCreated)
-        say.identityLine(stderr, msgCreateProcessFailed);
+        writeStartFailure(program, outcome.systemError, missingInterpreter, say);
     else if (outcome.end == SpawnEnd::NoExitCode)
         std::fputs("ERROR: GetExitCodeProcess failed!\n", stderr);
     return outcome;

@@ -3,22 +3,29 @@
 #pragma once
 
 #include "base/argvector.h"
-#include "base/status.h"
+#include "launch/launch_end.h"
 #include "launch/run_options.h"
 #include "messages/writer.h"
 #include "platform/platform.h"
 
 // Runs the vector's child and releases the vector, on every path. leadingCount
-// items form the quoted prefix of the command line. Returns Status::Ok, the
-// child's status (-1 becomes 2), or the command-line builder's failure.
-Status runCommand(OwnedArgVector vector, int leadingCount, const RunOptions& how, MessageWriter& say);
+// items form the quoted prefix of the command line; missingInterpreter names
+// the interpreter that was looked for when the vector runs the fallback
+// program in its place (null otherwise). Ends with Status::Ok, the child's
+// status (-1 becomes 2, death by signal N 128 + N and the signal), or the
+// command-line builder's failure.
+LaunchEnd runCommand(OwnedArgVector vector, int leadingCount, const char* missingInterpreter, const RunOptions& how,
+                     MessageWriter& say);
 
 // runCommand without the release.
-Status runAndReport(const ArgVector& vector, int leadingCount, const RunOptions& how, MessageWriter& say);
+LaunchEnd runAndReport(const ArgVector& vector, int leadingCount, const char* missingInterpreter,
+                       const RunOptions& how, MessageWriter& say);
 
 // Starts program with commandLine and waits for it; a child that could not
-// be created or whose status could not be read is reported on standard error.
-SpawnOutcome spawnAndWait(const char* program, const char* commandLine, MessageWriter& say);
+// be created (with the system's reason) or whose status could not be read is
+// reported on standard error.
+SpawnOutcome spawnAndWait(const char* program, const char* commandLine, const char* missingInterpreter,
+                          MessageWriter& say);
 
 // Writes each item followed by one space, then a line feed, to standard error.
 void printArgVector(const ArgVector& vector);

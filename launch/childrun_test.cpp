@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -20,18 +22,23 @@ protected:
     struct Outcome {
         int status;
         std::string err;
+        int signal; // the death signal runCommand passed up, 0 for none
     };
 
     // Runs program with one more item "x y" through runCommand.
-    Outcome run(const std::string& program, const char* exitCode = "0")
+    Outcome run(const std::string& program, const char* exitCode = "0", const char* missingInterpreter = nullptr)
     {
         EnvGuard code("PROBE_EXIT", exitCode);
         OwnedArgVector vector;
         EXPECT_EQ(argVectorAppend(vector, program.c_str()), Status::Ok);
         EXPECT_EQ(argVectorAppend(vector, "x y"), Status::Ok);
-        Outcome outcome{-1, ""};
+        Outcome outcome{-1, "", 0};
         testing::internal::CaptureStdout();
-        outcome.err = stderrOf([&] { outcome.status = statusCode(runCommand(std::move(vector), 1, how, say)); });
+        outcome.err = stderrOf([&] {
+            LaunchEnd end = runCommand(std::move(vector), 1, missingInterpreter, how, say);
+            outcome.status = statusCode(end.status);
+            outcome.signal = end.deathSignal;
+        });
         testing::internal::GetCapturedStdout();
         return outcome;
     }
@@ -87,16 +94,34 @@ TEST_F(ChildRun, StatusesWithVerbose)
     EXPECT_EQ(ok.err, echo);
 }
 
-// The ends that only one platform has: death by signal on POSIX; on Windows
-// the exit code -1 (status 2) and codes with the top bit set (negative).
+// The ends that only one platform has: death by signal on POSIX (passed up
+// for the launcher to die the same way; the normal ends of a program are
+// not reported); on Windows the exit code -1 (status 2) and codes with the
+// top bit set (negative).
 TEST_F(ChildRun, PlatformSpecificEnds)
 {
     const std::string following = "Korvun tool - The following command-line caused an error\n" + probe + " x y \n";
+    const std::string preceding = "Korvun tool - The preceding command-line caused an error\n";
     if (platformExecutableSuffix()[0] == '\0') {
-        EnvGuard signal("PROBE_SIGNAL", "9");
-        Outcome o = run(probe);
-        EXPECT_EQ(o.status, 137);
-        EXPECT_EQ(o.err, "exec status 137\n" + following);
+        const struct {
+            int signal;
+            bool quiet;
+        } cases[] = {{1, true}, {2, true}, {3, true}, {13, true}, {15, true}, {6, false}, {9, false}, {11, false}};
+        for (const auto& c : cases) {
+            EnvGuard signal("PROBE_SIGNAL", std::to_string(c.signal).c_str());
+            std::string status = std::to_string(128 + c.signal);
+            how.verbose = false;
+            Outcome o = run(probe);
+            EXPECT_EQ(o.status, 128 + c.signal);
+            EXPECT_EQ(o.signal, c.signal);
+            EXPECT_EQ(o.err, c.quiet ? "" : "exec status " + status + "\n" + following) << c.signal;
+            how.verbose = true;
+            Outcome verbose = run(probe);
+            EXPECT_EQ(verbose.signal, c.signal);
+            EXPECT_EQ(verbose.err, echo + preceding) << c.signal;
+        }
+        Outcome exited = run(probe, "130");
+        EXPECT_EQ(exited.signal, 0) << "an exit with 130 is no death by signal";
         return;
     }
     Outcome minusOne = run(probe, "0xFFFFFFFF");
@@ -121,20 +146,44 @@ TEST_F(ChildRun, DryRunStartsNothing)
     EXPECT_EQ(o.err, echoFor(tree / "missing"));
 }
 
+// The failure keeps its line and status 1, and says which program could not
+// be started and why; the exact Windows texts are checked under Wine.
 TEST_F(ChildRun, ProgramThatCannotBeStarted)
 {
+    const bool posix = platformExecutableSuffix()[0] == '\0';
     TempTree tree;
     tree.makeDir("dir");
     tree.writeFile("plain", "not executable");
-    for (const std::string& program : {tree / "missing", tree / "dir", tree / "plain"}) {
-        Outcome o = run(program);
-        EXPECT_EQ(o.status, 1) << program;
-        EXPECT_EQ(o.err, "Korvun tool - ERROR: CreateProcess failed!\nexec status 1\n") << program;
+    tree.writeFile("text", "no interpreter line\n", true);
+    const struct {
+        std::string program;
+        int error; // POSIX
+    } cases[] = {{tree / "missing", ENOENT}, {tree / "dir", EACCES}, {tree / "plain", EACCES}, {tree / "text", ENOEXEC}};
+    const std::string failed = "Korvun tool - ERROR: CreateProcess failed!\n";
+    std::string missingReason;
+    for (const auto& c : cases) {
+        Outcome o = run(c.program);
+        EXPECT_EQ(o.status, 1) << c.program;
+        const std::string cannot = "Korvun tool - Cannot start \"" + c.program + "\": ";
+        ASSERT_EQ(o.err.rfind(failed + cannot, 0), 0u) << o.err;
+        std::string reason = o.err.substr(failed.size() + cannot.size());
+        ASSERT_GE(reason.size(), 16u) << o.err;
+        EXPECT_EQ(reason.substr(reason.size() - 15), "\nexec status 1\n") << o.err;
+        reason.resize(reason.size() - 15);
+        if (posix)
+            EXPECT_EQ(reason, std::strerror(c.error)) << c.program;
+        else
+            EXPECT_FALSE(reason.empty() || reason.find('\n') != std::string::npos) << o.err;
+        if (missingReason.empty())
+            missingReason = reason;
     }
     how.verbose = true;
-    Outcome verbose = run(tree / "missing");
+    Outcome verbose = run(tree / "missing", "0", "/suite/Korvunperl");
     EXPECT_EQ(verbose.status, 1);
-    EXPECT_EQ(verbose.err, echoFor(tree / "missing") + "Korvun tool - ERROR: CreateProcess failed!\n" +
+    EXPECT_EQ(verbose.signal, 0);
+    EXPECT_EQ(verbose.err, echoFor(tree / "missing") + failed + "Korvun tool - Cannot start \"" + tree / "missing" +
+                               "\": " + missingReason + "\nKorvun tool - Interpreter \"/suite/Korvunperl\" not " +
+                               "found, so the fallback program was tried\n" +
                                "Korvun tool - The preceding command-line caused an error\n");
 }
 

@@ -56,13 +56,13 @@ Status buildFallbackItem(const Installation& where, OwnedArgVector& vector)
 
 } // namespace
 
-Status runLaunchPlan(const Installation& where, const RunOptions& how, MessageWriter& say)
+LaunchEnd runLaunchPlan(const Installation& where, const RunOptions& how, MessageWriter& say)
 {
     OwnedString interpreterPath;
     Status status = buildFilePath(interpreterPath, "Korvunperl", platformExecutableSuffix(),
                                   where.interpreterDirectory.get(), platformDirSeparator());
     if (status != Status::Ok)
-        return status;
+        return {status};
 
     OwnedArgVector vector;
     bool interpreter = platformIsRegularFile(interpreterPath.get());
@@ -71,6 +71,8 @@ Status runLaunchPlan(const Installation& where, const RunOptions& how, MessageWr
     if (status == Status::Ok)
         status = argVectorAppendAll(vector, how.userArguments.get());
     if (status != Status::Ok)
-        return status;
-    return runCommand(std::move(vector), interpreter ? interpreterLeadingItems : fallbackLeadingItems, how, say);
+        return {status};
+    if (interpreter)
+        return runCommand(std::move(vector), interpreterLeadingItems, nullptr, how, say);
+    return runCommand(std::move(vector), fallbackLeadingItems, interpreterPath.get(), how, say);
 }

@@ -2,12 +2,12 @@
 // the launcher, or, without an interpreter, the fallback program NAME_org.
 #pragma once
 
-#include "base/status.h"
 #include "launch/installation.h"
+#include "launch/launch_end.h"
 #include "launch/run_options.h"
 #include "messages/writer.h"
 
 // Builds the child's argument vector from the leading items and copies of
-// the user arguments and runs it. Returns Status::NoMemory when memory ran
-// out before the child could be run, otherwise the child run's status.
-Status runLaunchPlan(const Installation& where, const RunOptions& how, MessageWriter& say);
+// the user arguments and runs it. Ends with Status::NoMemory when memory ran
+// out before the child could be run, otherwise as the child run ended.
+LaunchEnd runLaunchPlan(const Installation& where, const RunOptions& how, MessageWriter& say);

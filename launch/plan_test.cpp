@@ -49,7 +49,7 @@ protected:
         Installation where;
         EXPECT_EQ(installation(programName, where), Status::Ok);
         Status status = Status::NoMemory;
-        std::string err = stderrOf([&] { status = runLaunchPlan(where, how, say); });
+        std::string err = stderrOf([&] { status = runLaunchPlan(where, how, say).status; });
         EXPECT_EQ(status, Status::Ok);
         EXPECT_EQ(err.substr(err.size() - tail.size()), tail);
         return err.substr(0, err.size() - tail.size());
@@ -92,7 +92,7 @@ TEST_F(LaunchPlan, EachAllocationFailureGivesStatusOne)
     ASSERT_EQ(argVectorAppend(how.userArguments, "u"), Status::Ok);
     Installation where;
     ASSERT_EQ(installation("tool", where), Status::Ok);
-    sweepAllocationFailures([&] { return runLaunchPlan(where, how, say); });
+    sweepAllocationFailures([&] { return runLaunchPlan(where, how, say).status; });
 }
 
 } // namespace

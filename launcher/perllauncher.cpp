@@ -6,23 +6,42 @@
 #include "launcher/version.h"
 #include "messages/catalogs.h"
 #include "messages/writer.h"
+#include "platform/platform.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-void writeVersionReport(const Installation& where, MessageWriter& say)
+// Returns 0, or the error number of the first write to standard output that
+// failed: stdio keeps an error flag, and errno is the failed write's own
+// until the next call.
+int writeVersionReport(const Installation& where, MessageWriter& say)
 {
+    int error = 0;
+    auto noteError = [&error] {
+        if (error == 0 && std::ferror(stdout))
+            error = errno != 0 ? errno : EIO;
+    };
     const char* cmdDirectory = where.cmdDirectory ? where.cmdDirectory.get() : "";
     const char* root = std::getenv("KORVUNDIR");
     say.versionIdentityLine(stdout, msgInfo);
+    noteError();
     say.bareText(stdout, msgProductVersion, launcherProductVersion);
+    noteError();
     say.bareText(stdout, msgCurrentSettings);
+    noteError();
     say.bareText(stdout, msgPathToCmd, cmdDirectory);
+    noteError();
     std::printf("    ORLTGT          = %s\n", where.targetDirectory.get());
+    noteError();
     std::printf("    KORVUNDIR       = %s\n", root ? root : "");
+    noteError();
+    if (std::fflush(stdout) != 0 && error == 0)
+        error = errno;
+    return error;
 }
 
 // Collects the user arguments and sets the verbose and dry-run flags. Every
@@ -55,15 +74,19 @@ Status exportForScript(const Installation& where, const RunOptions& how)
 
 // Everything after the catalog directory is known. The launcher's own
 // start-up failures are reported with the error line; the child's status
-// never is.
-Status startUp(const ProcessArguments& process, const QString& catalogs)
+// never is. A version report that cannot be written fails as command-line
+// tools do: the system's reason on standard error, and status 100, the
+// status whose message is that reason (1 would read as "No memory left").
+LaunchEnd startUp(const ProcessArguments& process, const QString& catalogs)
 {
     Installation where;
     Status status = resolveInstallation(process.count > 0 ? process.values[0] : "", where);
     MessageWriter say(catalogs, where.programName.get(), where.productVariant);
     if (status == Status::Ok && process.count == 2 && matchOption(process.values[1], "-VERSION", '\0', 2, say)) {
-        writeVersionReport(where, say);
-        return Status::Ok;
+        int error = writeVersionReport(where, say);
+        if (error != 0)
+            say.errorLine(stderr, Status::SystemError, error);
+        return {error == 0 ? Status::Ok : Status::SystemError};
     }
     RunOptions how;
     how.process = process;
@@ -73,7 +96,7 @@ Status startUp(const ProcessArguments& process, const QString& catalogs)
         status = exportForScript(where, how);
     if (status != Status::Ok) {
         say.errorLine(stderr, status);
-        return status;
+        return {status};
     }
     return runLaunchPlan(where, how, say);
 }
@@ -86,5 +109,12 @@ int perllauncher(int argc, char** argv)
     // come before anything else; the catalogs themselves load on the first
     // message only.
     QString catalogs = catalogDirectory();
-    return statusCode(startUp(ProcessArguments{argc, argv}, catalogs));
+    LaunchEnd end = startUp(ProcessArguments{argc, argv}, catalogs);
+    // A child that died by a signal ends the launcher by the same signal,
+    // once the message writer and its Qt objects are gone.
+    if (end.deathSignal != 0) {
+        std::fflush(nullptr);
+        platformEndBySignal(end.deathSignal);
+    }
+    return statusCode(end.status);
 }

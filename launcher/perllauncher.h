@@ -2,5 +2,6 @@
 // the launch of the script.
 #pragma once
 
-// Runs the launcher once; returns the process exit status.
+// Runs the launcher once; returns the process exit status. When the child
+// died by a signal, the launcher ends by the same signal instead (POSIX).
 int perllauncher(int argc, char** argv);

@@ -22,7 +22,8 @@ std::vector<MessageText> allTranslatedTexts()
     std::vector<MessageText> texts = {msgAmbiguousOption,      msgAmbiguousContinuation, msgUnknownOption,
                                       msgCreateProcessFailed,  msgPrecedingCommandLine,  msgFollowingCommandLine,
                                       msgErrorPrefix,          msgInfo,                  msgProductVersion,
-                                      msgCurrentSettings,      msgPathToCmd};
+                                      msgCurrentSettings,      msgPathToCmd,             msgCannotStart,
+                                      msgInterpreterNotFound};
     // Statuses 1 to 10 and, for 0, the fallback text.
     for (int status = 0; status <= 10; ++status)
         texts.push_back({"Message", {statusMessage(statusFromCode(status)), ""}});

@@ -4,5 +4,6 @@
 #include "base/status.h"
 
 // The untranslated message of a status (context "Message"): 1 to 10 have
-// their own, every other status the fallback text.
+// their own, every other status the fallback text (the system error's
+// message is the system's text, which the error line puts in).
 const char* statusMessage(Status status);

@@ -26,6 +26,12 @@ inline constexpr MessageText msgUnknownOption = {
     "Message", QT_TRANSLATE_NOOP3("Message", "WARNING: Unknown option \"%1\" ignored\n", "%1 is an option")};
 inline constexpr MessageText msgCreateProcessFailed = {
     "Message", QT_TRANSLATE_NOOP3("Message", "ERROR: CreateProcess failed!\n", "")};
+inline constexpr MessageText msgCannotStart = {
+    "Message", QT_TRANSLATE_NOOP3("Message", "Cannot start \"%1\": %2\n",
+                                  "%1 is a program, %2 the system's reason")};
+inline constexpr MessageText msgInterpreterNotFound = {
+    "Message", QT_TRANSLATE_NOOP3("Message", "Interpreter \"%1\" not found, so the fallback program was tried\n",
+                                  "%1 is a path")};
 inline constexpr MessageText msgPrecedingCommandLine = {
     "Message", QT_TRANSLATE_NOOP3("Message", "The preceding command-line caused an error\n", "")};
 inline constexpr MessageText msgFollowingCommandLine = {

@@ -4,6 +4,8 @@
 #include "messages/products.h"
 #include "messages/status_text.h"
 
+#include <cstring>
+
 MessageWriter::MessageWriter(const QString& catalogDirectory, const char* programName, int productVariant)
     : catalogDirectory_(catalogDirectory), programName_(programName ? programName : ""),
       productVariant_(productVariant)
@@ -78,9 +80,10 @@ void MessageWriter::versionIdentityLine(std::FILE* stream, const MessageText& me
     writeLabelledLine(stream, formatMessage(message), "\n");
 }
 
-void MessageWriter::errorLine(std::FILE* stream, Status status)
+void MessageWriter::errorLine(std::FILE* stream, Status status, int systemError)
 {
-    QString text = formatMessage(msgErrorPrefix) + QLatin1Char(' ') + translate("Message", statusMessage(status), "");
+    const char* message = status == Status::SystemError ? std::strerror(systemError) : statusMessage(status);
+    QString text = formatMessage(msgErrorPrefix) + QLatin1Char(' ') + translate("Message", message, "");
     writeLabelledLine(stream, text, "\n");
 }
 

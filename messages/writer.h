@@ -41,8 +41,9 @@ public:
     // "<label> <program> - <message>\n".
     void versionIdentityLine(std::FILE* stream, const MessageText& message);
 
-    // "<label> <program> - <ERROR:> <status message>\n".
-    void errorLine(std::FILE* stream, Status status);
+    // "<label> <program> - <ERROR:> <status message>\n"; the message of
+    // Status::SystemError is the system's text for systemError.
+    void errorLine(std::FILE* stream, Status status, int systemError = 0);
 
     // The translated text alone, every byte as it is.
     void bareText(std::FILE* stream, const MessageText& message, const char* arg1 = nullptr);

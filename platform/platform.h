@@ -60,3 +60,20 @@ struct SpawnOutcome {
 // launcher's environment, handles and console, and waits without time limit.
 // While the child runs the launcher ignores Ctrl-C.
 SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine);
+
+// True for the signals that end programs in the normal course (interrupt,
+// quit, broken pipe, termination, hang-up): a child's death by one of them
+// is passed on without a report.
+bool platformIsQuietSignal(int signal);
+
+// Ends the launcher by the signal that ended its child, so that its caller
+// sees what a direct run would show: the default action restored, the signal
+// unblocked, no core dump of the launcher's own. Returns only if the signal
+// does not end the process.
+void platformEndBySignal(int signal);
+
+// Opens the null device, close-on-exec, on each of the standard descriptors
+// 0, 1 and 2 that is closed, before anything (Qt) can take the number. The
+// launcher's own reads and writes on it fail as on a closed descriptor, and
+// the child still finds it closed.
+void platformGuardStandardDescriptors();

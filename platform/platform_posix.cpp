@@ -10,8 +10,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +41,8 @@ constexpr int guardedCount = sizeof guardedSignals / sizeof guardedSignals[0];
 struct SignalGuard {
     struct sigaction old[guardedCount];
     bool installed[guardedCount] = {};
+    struct sigaction oldChild;
+    bool childDefaulted = false;
     sigset_t oldMask;
     bool masked = false;
 };
@@ -54,6 +58,8 @@ void leaveChildWait(SignalGuard* guard)
     for (int i = 0; i < guardedCount; ++i)
         if (guard->installed[i])
             sigaction(guardedSignals[i], &guard->old[i], nullptr);
+    if (guard->childDefaulted)
+        sigaction(SIGCHLD, &guard->oldChild, nullptr);
     childPid = 0;
     if (guard->masked)
         sigprocmask(SIG_SETMASK, &guard->oldMask, nullptr);
@@ -64,9 +70,22 @@ void leaveChildWait(SignalGuard* guard)
 // (nohup) stays ignored and the child inherits that; the others get their
 // default action back in the child (childDefaults). SIGTERM and SIGHUP are
 // blocked until the child's pid is known, so none is lost in between.
+// SIGCHLD gets its default action for the wait: a caller that ignores it
+// (perl's $SIG{CHLD}="IGNORE", then exec) would otherwise have the system reap
+// the child, and its status would be lost. The child is started with that
+// default as well: an inherited "ignore" is the caller's way of reaping its
+// own children and would break every wait of the script's (perl's system()
+// and backticks give -1), and a Windows child inherits nothing of the kind.
 int enterChildWait(SignalGuard* guard, sigset_t* childDefaults)
 {
     sigemptyset(childDefaults);
+    struct sigaction childDefault;
+    std::memset(&childDefault, 0, sizeof childDefault);
+    childDefault.sa_handler = SIG_DFL;
+    sigemptyset(&childDefault.sa_mask);
+    if (sigaction(SIGCHLD, &childDefault, &guard->oldChild) != 0)
+        return errno;
+    guard->childDefaulted = true;
     sigset_t block;
     sigemptyset(&block);
     sigaddset(&block, SIGTERM);
@@ -217,4 +236,42 @@ SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
     if (WIFSIGNALED(status))
         return {SpawnEnd::Signalled, WTERMSIG(status), 0};
     return {SpawnEnd::NoExitCode, 0, 0};
+}
+
+bool platformIsQuietSignal(int signal)
+{
+    return signal == SIGINT || signal == SIGQUIT || signal == SIGPIPE || signal == SIGTERM || signal == SIGHUP;
+}
+
+void platformEndBySignal(int signal)
+{
+    struct rlimit core;
+    if (getrlimit(RLIMIT_CORE, &core) == 0) {
+        core.rlim_cur = 0;
+        setrlimit(RLIMIT_CORE, &core);
+    }
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    raise(signal);
+}
+
+void platformGuardStandardDescriptors()
+{
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // Open for the other direction: the launcher's own reads of 0 and
+        // writes to 1 and 2 then fail with EBADF, as on the closed
+        // descriptor. open takes the lowest free number, which is this one:
+        // the lower ones are open by now.
+        if (open("/dev/null", (descriptor == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC) != descriptor)
+            return;
+    }
 }

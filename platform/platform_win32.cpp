@@ -113,3 +113,20 @@ SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
         return {SpawnEnd::NoExitCode, 0, error};
     return {SpawnEnd::Exited, static_cast<std::int32_t>(code), 0};
 }
+
+// A Windows child ends with an exit code only: there is never a signal to
+// report or pass on.
+bool platformIsQuietSignal(int)
+{
+    return false;
+}
+
+void platformEndBySignal(int)
+{
+}
+
+// The C runtime keeps descriptors 0, 1 and 2 for the standard handles
+// whether or not they exist, so no file the launcher opens can take them.
+void platformGuardStandardDescriptors()
+{
+}

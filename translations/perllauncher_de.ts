@@ -119,5 +119,19 @@
         <translation>ORLTGT kann nicht automatisch ermittelt werden,
   bitte die Variable ORLTGT setzen</translation>
     </message>
+    <message>
+        <source>Cannot start &quot;%1&quot;: %2
+</source>
+        <comment>%1 is a program, %2 the system&apos;s reason</comment>
+        <translation>&quot;%1&quot; kann nicht gestartet werden: %2
+</translation>
+    </message>
+    <message>
+        <source>Interpreter &quot;%1&quot; not found, so the fallback program was tried
+</source>
+        <comment>%1 is a path</comment>
+        <translation>Interpreter &quot;%1&quot; nicht gefunden, daher wurde das Ersatzprogramm versucht
+</translation>
+    </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
@@ -185,12 +186,12 @@ TEST_F(Launcher, ExitStatusesAndTheirMessages)
         {"PROBE_EXIT=8", 8, "exec status 8\n"},
         {"PROBE_EXIT=9", 9, "exec status 9\n" + following},
         {"PROBE_EXIT=255", 255, "exec status 255\n" + following},
-        {"PROBE_SIGNAL=15", 143, "exec status 143\n" + following},
-        {"PROBE_SIGNAL=6", 134, "exec status 134\n" + following},
+        {"PROBE_EXIT=143", 143, "exec status 143\n" + following},
     };
     for (const auto& c : cases) {
         ProcessResult r = suite.runTool("tool", {"a", "b"}, {{c.variable}, {}, "", ""});
         EXPECT_EQ(r.status, c.status) << c.variable;
+        EXPECT_EQ(r.signal, 0) << c.variable;
         EXPECT_EQ(r.err, c.err) << c.variable;
         EXPECT_TRUE(parseProbe(r.out).ran);
     }
@@ -212,9 +213,6 @@ TEST(Fallback, RunsNameOrgWithoutTheInterpreter)
     EXPECT_EQ(probe.args, (Args{"tool_org", "\"a b\"", "c"}));
     EXPECT_EQ(probe.commandLine, "tool_org \"\\\"a b\\\"\" c");
 
-    ProcessResult missing = suite.runTool("tool", {"x"});
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "Korvun tool - ERROR: CreateProcess failed!\nexec status 1\n");
     ProcessResult dry = suite.runTool("tool", {"-##", "x"});
     EXPECT_EQ(dry.err, "\"tool_org\"  -## x\n");
 }
@@ -296,6 +294,142 @@ TEST(Perl, ScriptsRunWithTheSuiteInterpreter)
     EXPECT_NE(r.err.find("exec status 2\n"), std::string::npos) << r.err;
 }
 
+// Qt removes the options it knows (-qmljsdebugger...) from the vector it is
+// given; the launcher's own arguments and the forwarded tail keep them all.
+// The warning for "" or "-" comes first and creates the application object.
+TEST_F(Launcher, QtOptionsAreOrdinaryArguments)
+{
+    addScript();
+    const std::string unknown = "Korvun tool - WARNING: Unknown option \"\" ignored\n";
+    const struct {
+        Args args;
+        Args received;
+        std::string err;
+    } cases[] = {
+        {{"", "-qmljsdebugger=port:1", "a"}, {"\"", "-qmljsdebugger=port:1", "a"}, unknown},
+        {{"-", "-qmljsdebugger", "x"},
+         {"-", "-qmljsdebugger", "x"},
+         "Korvun tool - WARNING: Ambiguous option \"-\", do you mean -VERBOSE ?\n"},
+        {{"", "--qmljsdebugger=x", "y"}, {"\"", "--qmljsdebugger=x", "y"}, unknown},
+        {{"-qmljsdebugger=1", "-V"}, {"-qmljsdebugger=1", "-V"}, echoPrefix() + " -qmljsdebugger=1 -V\n"},
+    };
+    for (const auto& c : cases) {
+        ProcessResult r = suite.runTool("tool", c.args);
+        EXPECT_EQ(r.status, 0) << c.args[1];
+        EXPECT_EQ(r.err, c.err) << c.args[1];
+        ProbeReport probe = parseProbe(r.out);
+        ASSERT_TRUE(probe.ran) << c.args[1];
+        EXPECT_EQ(Args(probe.args.begin() + 3, probe.args.end()), c.received);
+    }
+}
+
+// The launcher's arguments after a shell command that runs it: $0 is the
+// launcher, "$@" its arguments.
+Args throughShell(const std::string& command, const std::string& launcher, const Args& args)
+{
+    Args argv = {"sh", "-c", command, launcher};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+// A closed standard descriptor is not taken by a file of the launcher's
+// (Qt's event descriptor once was, and swallowed the version report): the
+// launcher's own writes fail as on the closed descriptor, and the child
+// finds it closed, as it would have been started directly. The interpreter
+// is a shell script that reports which of 0, 1 and 2 it has.
+TEST(Descriptors, ClosedOnesStayClosedAndOwnWritesFail)
+{
+    Suite suite(Suite::Interpreter::None);
+    std::string launcher = suite.addLauncher("tool");
+    std::string report = suite.path("descriptors");
+    suite.tree().writeFile("root/bin/intel/win32/Korvunperl",
+                           "#!/bin/sh\n"
+                           "r=\n"
+                           "for fd in 0 1 2; do\n"
+                           "  if [ -e /proc/$$/fd/$fd ]; then r=\"$r$fd=open \"; else r=\"$r$fd=closed \"; fi\n"
+                           "done\n"
+                           "printf '%s' \"$r\" > \"$DESCRIPTORS\"\n",
+                           true);
+    const std::string version = versionReport("Korvun", "tool", suite.cmd(), suite.path("suite"), suite.root());
+    const struct {
+        const char* redirection;
+        std::string seen;
+        std::string versionOut;
+        int versionStatus;
+        std::string versionErr;
+    } cases[] = {
+        {"<&-", "0=closed 1=open 2=open ", version, 0, ""},
+        {">&-", "0=open 1=closed 2=open ", "", 100, "Korvun tool - ERROR: Bad file descriptor\n"},
+        {"2>&-", "0=open 1=open 2=closed ", version, 0, ""},
+        {"> /dev/full", "0=open 1=open 2=open ", "", 100, "Korvun tool - ERROR: No space left on device\n"},
+    };
+    ProcessOptions options{{"DESCRIPTORS=" + report}, {}, "", ""};
+    for (const auto& c : cases) {
+        std::string command = std::string("exec \"$0\" \"$@\" ") + c.redirection;
+        // The empty argument's warning creates the application object before the child runs.
+        ProcessResult run = suite.run("/bin/sh", throughShell(command, launcher, {"", "x"}), options);
+        EXPECT_EQ(run.status, 0) << c.redirection;
+        std::ifstream seen(report);
+        std::string line;
+        std::getline(seen, line);
+        EXPECT_EQ(line, c.seen) << c.redirection;
+        std::remove(report.c_str());
+
+        ProcessResult query = suite.run("/bin/sh", throughShell(command, launcher, {"-VERSION"}), options);
+        EXPECT_EQ(query.status, c.versionStatus) << c.redirection;
+        EXPECT_EQ(query.out, c.versionOut) << c.redirection;
+        EXPECT_EQ(query.err, c.versionErr) << c.redirection;
+    }
+}
+
+// A program that cannot be started keeps the line and status 1, and says
+// which program it was and why; for the fallback, which interpreter was
+// missing.
+TEST(FailedStarts, SayWhy)
+{
+    Suite suite(Suite::Interpreter::None);
+    suite.addLauncher("tool");
+    suite.tree().writeFile("suite/cmd/tool.pl", "");
+    const std::string interpreter = suite.root() + "/bin/intel/win32/Korvunperl";
+    const std::string failed = "Korvun tool - ERROR: CreateProcess failed!\n";
+    const std::string status = "exec status 1\n";
+
+    ProcessResult r = suite.runTool("tool", {"x"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, failed + "Korvun tool - Cannot start \"tool_org\": No such file or directory\n" +
+                         "Korvun tool - Interpreter \"" + interpreter +
+                         "\" not found, so the fallback program was tried\n" + status);
+
+    const std::string cannot = failed + "Korvun tool - Cannot start \"" + interpreter + "\": ";
+    suite.tree().writeFile("root/bin/intel/win32/Korvunperl", "#!/bin/sh\nexit 0\n");
+    r = suite.runTool("tool", {"x"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, cannot + "Permission denied\n" + status) << "not executable";
+
+    suite.tree().writeFile("root/bin/intel/win32/Korvunperl", "exit 0\n", true);
+    r = suite.runTool("tool", {"x"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, cannot + "Exec format error\n" + status) << "no #! line";
+
+    // One argument may hold 128 KiB less its terminator. The launcher still
+    // receives this one; the script would receive it with its quotes (the
+    // argument holds a blank), two bytes too many.
+    suite.tree().writeFile("root/bin/intel/win32/Korvunperl", "#!/bin/sh\nexit 0\n", true);
+    std::string big = "a " + std::string(128 * 1024 - 3, 'b');
+    r = suite.runTool("tool", {big});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, cannot + "Argument list too long\n" + status) << "over the system's limit";
+    r = suite.runTool("tool", {big.substr(2)});
+    EXPECT_EQ(r.status, 0) << "the same length without quotes: " << r.err;
+
+    // The reason is the system's, in German where the system has it.
+    ProcessResult german = suite.runTool("tool", {big}, {{"LANG=de_DE.UTF-8"}, {}, "", ""});
+    const std::string head = "Korvun tool - FEHLER: CreateProcess fehlgeschlagen!\nKorvun tool - \"" + interpreter +
+                             "\" kann nicht gestartet werden: ";
+    EXPECT_EQ(german.err.substr(0, head.size()), head) << german.err;
+    EXPECT_EQ(german.err.substr(german.err.size() - status.size() - 1), "\n" + status) << german.err;
+}
+
 bool waitForFile(const std::string& path)
 {
     for (int i = 0; i < 500; ++i) {
@@ -307,8 +441,9 @@ bool waitForFile(const std::string& path)
 }
 
 // Ctrl-C reaches the whole foreground process group: the child decides, and
-// the launcher survives to return its status. SIGTERM sent to the launcher
-// alone is passed on to the child.
+// the launcher survives to return its status (the probe exits with 130).
+// SIGTERM and SIGHUP sent to the launcher alone are passed on to the child,
+// which dies by them, and so does the launcher, without a word.
 TEST(Signals, InterruptAndTermination)
 {
     Suite suite;
@@ -318,11 +453,14 @@ TEST(Signals, InterruptAndTermination)
         int signal;
         bool wholeGroup;
         int status;
+        int death;
         std::string err;
     } cases[] = {
-        {SIGINT, true, 130, "exec status 130\n"},
-        {SIGTERM, false, 143, "exec status 143\n"},
-        {SIGHUP, false, 129, "exec status 129\n"},
+        {SIGINT, true, 130, 0,
+         "exec status 130\nKorvun tool - The following command-line caused an error\n" + suite.root() +
+             "/bin/intel/win32/Korvunperl -I" + suite.root() + "/lib/perl " + suite.cmd() + "/tool.pl \n"},
+        {SIGTERM, false, 143, SIGTERM, ""},
+        {SIGHUP, false, 129, SIGHUP, ""},
     };
     for (const auto& c : cases) {
         std::string ready = suite.path("ready" + std::to_string(c.signal));
@@ -342,8 +480,89 @@ TEST(Signals, InterruptAndTermination)
         kill(c.wholeGroup ? -group : group, c.signal);
         runner.join();
         EXPECT_EQ(result.status, c.status) << c.signal;
-        EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << c.signal << ": " << result.err;
+        EXPECT_EQ(result.signal, c.death) << c.signal;
+        EXPECT_EQ(result.err, c.err) << c.signal;
     }
+}
+
+// A child that dies by signal N ends the launcher by N, so that its caller
+// sees what a direct run would show. The normal ends of a program (Ctrl-C,
+// Ctrl-\, a closed pipe, a termination request, a hang-up) are not
+// reported; the others are, as 128 + N. The launcher leaves no core of its
+// own even where cores are allowed.
+TEST_F(Launcher, DeathBySignalIsPassedOn)
+{
+    addScript();
+    const std::string following = "Korvun tool - The following command-line caused an error\n" + interpreter() +
+                                  " " + perlLib() + " " + script() + " a \n";
+    const struct {
+        int signal;
+        bool quiet;
+    } cases[] = {{SIGHUP, true},  {SIGINT, true},  {SIGQUIT, true}, {SIGPIPE, true},
+                 {SIGTERM, true}, {SIGABRT, false}, {SIGKILL, false}, {SIGSEGV, false}};
+    const std::string command = "ulimit -c unlimited 2>/dev/null; exec \"$0\" \"$@\"";
+    for (const auto& c : cases) {
+        ProcessOptions options{{"PROBE_SIGNAL=" + std::to_string(c.signal)}, {}, "", ""};
+        ProcessResult r = suite.run("/bin/sh", throughShell(command, suite.cmd() + "/tool", {"a"}), options);
+        EXPECT_EQ(r.signal, c.signal);
+        EXPECT_FALSE(r.coreDumped) << c.signal;
+        EXPECT_TRUE(parseProbe(r.out).ran);
+        std::string status = std::to_string(128 + c.signal);
+        EXPECT_EQ(r.err, c.quiet ? "" : "exec status " + status + "\n" + following) << c.signal;
+        ProcessResult verbose = suite.runTool("tool", {"-verbose"}, options);
+        EXPECT_EQ(verbose.signal, c.signal);
+        EXPECT_EQ(verbose.err, echoPrefix() + " -verbose\nKorvun tool - The preceding command-line caused an error\n");
+    }
+}
+
+// The same through a shell, with the real Perl: Ctrl-C stops a loop over the
+// launcher as it stops a loop over the script, and a pipeline closed early
+// makes no noise.
+TEST(Signals, ShellsSeeWhatADirectRunShows)
+{
+    Suite suite(Suite::Interpreter::Perl);
+    std::string launcher = suite.addLauncher("tool");
+    std::string ready = suite.path("ready");
+    // The first run says it is ready and waits for Ctrl-C; a second would end at once.
+    suite.tree().writeFile("suite/cmd/tool.pl", "if (-e $ENV{READY}) { exit 0 }\n"
+                                                "open my $f, '>', \"$ENV{READY}.new\" or die; print $f getpgrp();\n"
+                                                "close $f; rename \"$ENV{READY}.new\", $ENV{READY}; sleep 60;\n");
+    ProcessResult loop;
+    std::thread runner([&] {
+        loop = suite.run("/usr/bin/setsid",
+                         {"setsid", "bash", "-c", "for f in 1 2; do \"$0\"; echo \"after $f\"; done", launcher},
+                         {{"READY=" + ready}, {}, "", ""});
+    });
+    ASSERT_TRUE(waitForFile(ready));
+    std::ifstream file(ready);
+    pid_t group = 0;
+    file >> group;
+    ASSERT_GT(group, 1);
+    kill(-group, SIGINT);
+    runner.join();
+    EXPECT_EQ(loop.out, "") << "the loop went on";
+    EXPECT_EQ(loop.signal, SIGINT);
+    EXPECT_EQ(loop.err, "");
+
+    suite.tree().writeFile("suite/cmd/tool.pl", "$| = 1; print \"line $_\\n\" for 1 .. 100000;\n");
+    ProcessResult pipeline = suite.run(
+        "/bin/bash", {"bash", "-c", "\"$0\" | head -1; echo \"launcher ${PIPESTATUS[0]}\"", launcher});
+    EXPECT_EQ(pipeline.out, "line 1\nlauncher 141\n");
+    EXPECT_EQ(pipeline.err, "");
+}
+
+// A caller that ignores SIGCHLD (and so has the system reap its children)
+// does not take the launcher's child away from it; the script starts with
+// the default action, so its own waits work.
+TEST(Signals, ChildSignalIgnoredByTheCaller)
+{
+    Suite suite(Suite::Interpreter::Perl);
+    std::string launcher = suite.addLauncher("tool");
+    suite.tree().writeFile("suite/cmd/tool.pl", "system('true'); print \"system $?\\n\"; exit 3;\n");
+    ProcessResult r = suite.run("/usr/bin/perl", {"perl", "-e", "$SIG{CHLD} = 'IGNORE'; exec @ARGV", launcher, "x"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "system 0\n");
+    EXPECT_EQ(r.err, "exec status 3\n");
 }
 
 } // namespace

@@ -82,8 +82,11 @@ int main(int argc, char** argv)
         for (;;)
             std::this_thread::sleep_for(std::chrono::seconds(1));
     }
-    if (const char* signal = std::getenv("PROBE_SIGNAL"))
+    if (const char* signal = std::getenv("PROBE_SIGNAL")) {
+        // Its default action: a sanitizer build catches SIGSEGV otherwise.
+        std::signal(std::atoi(signal), SIG_DFL);
         std::raise(std::atoi(signal));
+    }
     const char* code = std::getenv("PROBE_EXIT");
     return code ? static_cast<int>(std::strtoul(code, nullptr, 0)) : 0;
 }

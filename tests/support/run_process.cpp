@@ -109,5 +109,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.coreDumped = WIFSIGNALED(status) && WCOREDUMP(status);
     return result;
 }

@@ -7,7 +7,9 @@
 #include <vector>
 
 struct ProcessResult {
-    int status = -1; // exit code, or 128 + N for death by signal N
+    int status = -1;         // exit code, or 128 + N for death by signal N
+    int signal = 0;          // N after death by signal N, else 0
+    bool coreDumped = false; // the death left a core dump
     std::string out;
     std::string err;
 };

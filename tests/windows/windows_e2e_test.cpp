@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -154,12 +156,39 @@ TEST_F(WindowsSuite, ExitCodesOfThirtyTwoBits)
         EXPECT_EQ(verbose.status, 9);
         EXPECT_EQ(verbose.err, prefix + " -VERB a\nKorvun tool - The preceding command-line caused an error\n");
     }
-    WinRun missing = [&] {
-        QFile::remove(QString::fromLocal8Bit((base + "\\root\\bin\\intel\\win32\\Korvunperl.exe").c_str()));
-        return launch("tool a");
-    }();
+}
+
+// The system's text for an error code, as one line.
+std::string systemText(DWORD error)
+{
+    char buffer[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                  buffer, sizeof buffer, nullptr);
+    std::string text(buffer, length);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+// A program that cannot be started keeps the line and status 1, and says
+// which program it was and why (the system's text for GetLastError); for
+// the fallback, which interpreter was missing.
+TEST_F(WindowsSuite, FailedStartsSayWhy)
+{
+    const std::string interpreter = interpreterDir + "\\Korvunperl.exe";
+    const std::string failed = "Korvun tool - ERROR: CreateProcess failed!\n";
+    tree.writeFile("Long Suite Directory With Spaces/root/bin/intel/win32/Korvunperl.exe", "no program\r\n");
+    WinRun text = launch("tool a");
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.err, failed + "Korvun tool - Cannot start \"" + interpreter + "\": " +
+                            systemText(ERROR_BAD_EXE_FORMAT) + "\nexec status 1\n");
+
+    QFile::remove(QString::fromLocal8Bit((base + "\\root\\bin\\intel\\win32\\Korvunperl.exe").c_str()));
+    WinRun missing = launch("tool a");
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "Korvun tool - ERROR: CreateProcess failed!\nexec status 1\n");
+    EXPECT_EQ(missing.err, failed + "Korvun tool - Cannot start \"tool_org.exe\": " +
+                               systemText(ERROR_FILE_NOT_FOUND) + "\nKorvun tool - Interpreter \"" + interpreter +
+                               "\" not found, so the fallback program was tried\nexec status 1\n");
 }
 
 // Without the interpreter the launcher runs NAME_org.exe from the current
