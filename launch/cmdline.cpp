@@ -140,9 +140,9 @@ void writeWrappedToken(LineBuffer* buffer, const char* token, const char* end)
 // together: inside a quoted stretch "" is one literal quote, and a lone
 // quote closes it; outside, a quote opens it. So n special quotes that must
 // yield L literals take n = 2L from inside to inside, 2L + 1 when the state
-// changes, and 2L + 2 from outside to outside. A single quote after an even
-// run therefore becomes three, as before. A quote after an odd run is a
-// literal that toggles nothing: it is escaped as the wrapped form does it.
+// changes, and 2L + 2 from outside to outside: a lone quote after an even
+// backslash run becomes three. A quote after an odd run is a literal that
+// toggles nothing: it is escaped as the wrapped form escapes it.
 // Either way the count of quotes written keeps the parity of the run.
 void writeTripledToken(LineBuffer* buffer, const char* token, const char* end)
 {
