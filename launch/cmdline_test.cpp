@@ -121,6 +121,11 @@ TEST(ChildCommandLine, EachAllocationFailureGivesStatusOne)
     }
 }
 
+void checkRoundTrip(const std::string& raw)
+{
+    EXPECT_EQ(checkForwarding(raw, {"P", "-IL", "S"}, build(raw)), "") << "raw: " << raw;
+}
+
 // Long runs that would wrap an 8-bit counter still follow the rules.
 TEST(ChildCommandLine, LongRuns)
 {
@@ -137,14 +142,14 @@ TEST(ChildCommandLine, LongRuns)
     line = build("tool \"" + greater + "\" y");
     EXPECT_EQ(line, prefix + " \"\"\"" + greater + "\"\"\" y");
     EXPECT_EQ(split(line), (std::vector<std::string>{"P", "-IL", "S", "\"" + greater + "\"", "y"}));
+    // A long run of quotes in the tripled form toggles the child's state as
+    // often as the token's, odd or even.
+    EXPECT_EQ(build("tool \"x>" + std::string(10001, '"') + " y"), prefix + " \"\"\"x>\"\"\" y");
+    EXPECT_EQ(build("tool \"x>" + std::string(10000, '"') + " y"), prefix + " \"\"\"x>\"\" y");
+    checkRoundTrip("tool \"x>" + std::string(10000, '"') + " y");
     // 256 quoted '>' make no difference either.
     line = build("tool \"" + std::string(256, '>') + "\"");
     EXPECT_EQ(line, prefix + " \"\"\"" + std::string(256, '>') + "\"\"\"");
-}
-
-void checkRoundTrip(const std::string& raw)
-{
-    EXPECT_EQ(checkForwarding(raw, {"P", "-IL", "S"}, build(raw)), "") << "raw: " << raw;
 }
 
 // Random raw lines: each forwarded token arrives as one argument whose text
