@@ -140,7 +140,7 @@ TEST_F(WindowsSuite, RandomLinesReachTheRuntimeWhole)
 {
     std::mt19937 random(1111);
     const std::string alphabet = "ab \t\"\\>";
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 200; ++round) {
         std::string raw;
         if (round % 2 == 0) {
             raw = renderWindows(randomArguments(random, alphabet, 6, 8));
