@@ -55,13 +55,9 @@ void put(LineBuffer* buffer, char c, std::size_t count = 1)
     buffer->used += count;
 }
 
-void putText(LineBuffer* buffer, const char* text)
+bool isBlank(char c)
 {
-    std::size_t length = std::strlen(text);
-    if (!fit(buffer, length))
-        return;
-    std::memcpy(buffer->data + buffer->used, text, length);
-    buffer->used += length;
+    return c == ' ' || c == '\t';
 }
 
 struct TokenScan {
@@ -70,13 +66,15 @@ struct TokenScan {
     std::size_t quotedGreaterCount;
 };
 
+// A token ends at the first blank outside double quotes, as the runtime
+// ends an argument; a double quote after an odd backslash run is a literal.
 TokenScan scanToken(const char* token)
 {
     TokenScan scan = {token, false, 0};
     bool inside = false;
     std::size_t backslashes = 0;
     const char* p = token;
-    for (; *p && (*p != ' ' || inside); ++p) {
+    for (; *p && (!isBlank(*p) || inside); ++p) {
         if (*p == '\\') {
             ++backslashes;
             scan.quoteNeeded = true;
@@ -97,13 +95,12 @@ TokenScan scanToken(const char* token)
     return scan;
 }
 
-// Copies one token in the wrapped or tripled form: quotes escaped (B + 1
-// backslashes, so 2B + 1 stand before it) or tripled (B backslashes, so 2B),
-// runs of quotes shortened, trailing backslashes doubled when wrapped.
-void writeQuotedToken(LineBuffer* buffer, const char* token, const char* end, bool tripled)
+// Copies one token in the wrapped form: enclosed in added quotes, each
+// quote escaped (B + 1 backslashes, so 2B + 1 stand before it), runs of
+// quotes shortened, trailing backslashes doubled.
+void writeWrappedToken(LineBuffer* buffer, const char* token, const char* end)
 {
-    if (!tripled)
-        put(buffer, '"');
+    put(buffer, '"');
     std::size_t backslashes = 0;
     std::size_t quoteRun = 0;
     for (const char* p = token; p < end; ++p) {
@@ -119,13 +116,8 @@ void writeQuotedToken(LineBuffer* buffer, const char* token, const char* end, bo
             if (backslashes == 0)
                 ++quoteRun;
             if (quoteRun < 2) {
-                if (tripled) {
-                    put(buffer, '\\', backslashes);
-                    put(buffer, '"', 3);
-                } else {
-                    put(buffer, '\\', backslashes + 1);
-                    put(buffer, '"');
-                }
+                put(buffer, '\\', backslashes + 1);
+                put(buffer, '"');
             }
         } else {
             put(buffer, *p);
@@ -133,10 +125,89 @@ void writeQuotedToken(LineBuffer* buffer, const char* token, const char* end, bo
         }
         backslashes = 0;
     }
-    if (!tripled) {
-        put(buffer, '\\', backslashes);
-        put(buffer, '"');
+    put(buffer, '\\', backslashes);
+    put(buffer, '"');
+}
+
+// Copies one token in the tripled form, which adds no enclosing quotes, so
+// that the child's quoted stretches (and a command interpreter's, which
+// counts every quote) cover the token's '>' where the user's did. The
+// child's quote state must follow the token's: it toggles at each quote
+// after an even backslash run and nowhere else.
+//
+// Runs of quotes are written whole, since the runtime reads adjacent quotes
+// together: inside a quoted stretch "" is one literal quote, and a lone
+// quote closes it; outside, a quote opens it. So n special quotes that must
+// yield L literals take n = 2L from inside to inside, 2L + 1 when the state
+// changes, and 2L + 2 from outside to outside: a lone quote after an even
+// backslash run becomes three. A quote after an odd run is a literal that
+// toggles nothing: it is escaped as the wrapped form escapes it.
+// Either way the count of quotes written keeps the parity of the run.
+void writeTripledToken(LineBuffer* buffer, const char* token, const char* end)
+{
+    bool inside = false;
+    std::size_t backslashes = 0;
+    for (const char* p = token; p < end;) {
+        if (*p != '"') {
+            put(buffer, *p);
+            backslashes = *p == '\\' ? backslashes + 1 : 0;
+            ++p;
+            continue;
+        }
+        std::size_t run = 0;
+        while (p + run < end && p[run] == '"')
+            ++run;
+        p += run;
+        // The quote-run rule: the first quote, and the second after a
+        // backslash, reach the child.
+        std::size_t literals = run < 2 || backslashes == 0 ? 1 : 2;
+        std::size_t toggles = run;
+        if (backslashes % 2 == 1) {
+            put(buffer, '\\', backslashes + 1);
+            put(buffer, '"');
+            --literals;
+            --toggles;
+        } else {
+            put(buffer, '\\', backslashes);
+        }
+        bool after = toggles % 2 == 1 ? !inside : inside;
+        std::size_t quotes = 2 * literals;
+        if (after != inside)
+            quotes += 1;
+        else if (!inside && literals > 0)
+            quotes += 2;
+        put(buffer, '"', quotes);
+        inside = after;
+        backslashes = 0;
     }
+}
+
+// A leading item other than the first reaches the child as one argument,
+// whatever its bytes: it is written as the wrapped form writes a token, with
+// every quote kept.
+void writeEscapedItem(LineBuffer* buffer, const char* item)
+{
+    put(buffer, '"');
+    std::size_t backslashes = 0;
+    for (const char* p = item; *p; ++p) {
+        if (*p == '"')
+            put(buffer, '\\', backslashes + 1);
+        put(buffer, *p);
+        backslashes = *p == '\\' ? backslashes + 1 : 0;
+    }
+    put(buffer, '\\', backslashes);
+    put(buffer, '"');
+}
+
+// The runtime reads argument 0 as a program name: quotes only group and
+// are dropped, backslashes are literal. No quote can be carried there, so
+// each is written twice; the argument loses it but keeps its boundary.
+void writeProgramItem(LineBuffer* buffer, const char* item)
+{
+    put(buffer, '"');
+    for (const char* p = item; *p; ++p)
+        put(buffer, *p, *p == '"' ? 2 : 1);
+    put(buffer, '"');
 }
 
 } // namespace
@@ -149,25 +220,26 @@ Status buildChildCommandLineFrom(const char* rawCommandLine, const char* const* 
     reserveBlock(&buffer);
 
     for (int i = 0; i < leadingCount; ++i) {
-        put(&buffer, '"');
-        putText(&buffer, leadingItems[i]);
-        put(&buffer, '"');
+        if (i == 0)
+            writeProgramItem(&buffer, leadingItems[i]);
+        else
+            writeEscapedItem(&buffer, leadingItems[i]);
         put(&buffer, ' ');
     }
 
-    // The tail starts at the space that ends the launcher's own first token.
+    // The tail starts at the blank that ends the launcher's own first token.
     const char* p = scanToken(rawCommandLine).end;
     while (*p && !buffer.failed) {
-        if (*p == ' ') {
-            while (*p == ' ')
+        if (isBlank(*p)) {
+            while (isBlank(*p))
                 ++p;
             put(&buffer, ' ');
         }
         TokenScan token = scanToken(p);
         if (token.quotedGreaterCount > 0)
-            writeQuotedToken(&buffer, p, token.end, true);
+            writeTripledToken(&buffer, p, token.end);
         else if (token.quoteNeeded)
-            writeQuotedToken(&buffer, p, token.end, false);
+            writeWrappedToken(&buffer, p, token.end);
         else if (fit(&buffer, static_cast<std::size_t>(token.end - p))) {
             std::memcpy(buffer.data + buffer.used, p, static_cast<std::size_t>(token.end - p));
             buffer.used += static_cast<std::size_t>(token.end - p);

@@ -1,5 +1,6 @@
-// The child's command line: the leading items in double quotes, then the
-// tail of the launcher's own raw command line rewritten token by token.
+// The child's command line: the leading items, each quoted so that it
+// reaches the child as one argument, then the tail of the launcher's own raw
+// command line rewritten token by token.
 #pragma once
 
 #include "base/alloc.h"

@@ -36,7 +36,6 @@ TEST(ChildCommandLine, ExamplesTable)
     std::vector<CommandLineExample> cases = commandLineExamples();
     const std::vector<CommandLineExample> more = {
         {"", "", {}},
-        {"tool a\tb", " a\tb", {"a", "b"}},
         {"tool \"x>y\" \"p q\"", " \"\"\"x>y\"\"\" \"\\\"p q\\\"\"", {"\"x>y\"", "\"p q\""}},
         {"tool \xE9\xC3\xA9 \"\xFF y\"", " \xE9\xC3\xA9 \"\\\"\xFF y\\\"\"", {"\xE9\xC3\xA9", "\"\xFF y\""}},
     };
@@ -50,12 +49,35 @@ TEST(ChildCommandLine, ExamplesTable)
     }
 }
 
-TEST(ChildCommandLine, FallbackPrefixAndUnescapedItems)
+// Each leading item reaches the child as one argument, whatever its bytes;
+// the first loses its quotes, which the runtime's program-name rule drops.
+TEST(ChildCommandLine, LeadingItemsArriveOneEach)
 {
-    const char* fallback[] = {"tool_org.exe"};
-    EXPECT_EQ(build("tool a b", fallback, 1), "\"tool_org.exe\"  a b");
-    const char* odd[] = {"C:\\dir\\", "say \"hi\""};
-    EXPECT_EQ(build("tool", odd, 2), "\"C:\\dir\\\" \"say \"hi\"\" ");
+    const struct {
+        std::vector<const char*> items;
+        const char* line;
+        std::vector<std::string> child;
+    } cases[] = {
+        {{"tool_org.exe"}, "\"tool_org.exe\"  a b", {"tool_org.exe", "a", "b"}},
+        // Windows paths hold no quote and end in no backslash: written as they are.
+        {{"C:\\perl\\Korvunperl.exe", "-IC:\\suite\\lib\\perl", "C:\\suite\\cmd\\tool.pl"},
+         "\"C:\\perl\\Korvunperl.exe\" \"-IC:\\suite\\lib\\perl\" \"C:\\suite\\cmd\\tool.pl\"  a b",
+         {"C:\\perl\\Korvunperl.exe", "-IC:\\suite\\lib\\perl", "C:\\suite\\cmd\\tool.pl", "a", "b"}},
+        // A suite below a directory whose name holds a quote (legal on POSIX).
+        {{"/srv/q\"x/perl", "-I/srv/q\"x/lib", "/srv/q\"x/cmd/tool.pl"},
+         "\"/srv/q\"\"x/perl\" \"-I/srv/q\\\"x/lib\" \"/srv/q\\\"x/cmd/tool.pl\"  a b",
+         {"/srv/qx/perl", "-I/srv/q\"x/lib", "/srv/q\"x/cmd/tool.pl", "a", "b"}},
+        // Trailing backslashes, blanks, a '>' and a backslash before a quote.
+        {{"C:\\dir\\", "say \"hi\"\t>", "x\\\"y\\\\"},
+         "\"C:\\dir\\\" \"say \\\"hi\\\"\t>\" \"x\\\\\\\"y\\\\\\\\\"  a b",
+         {"C:\\dir\\", "say \"hi\"\t>", "x\\\"y\\\\", "a", "b"}},
+        {{"", ""}, "\"\" \"\"  a b", {"", "", "a", "b"}},
+    };
+    for (const auto& c : cases) {
+        std::string line = build("tool a b", c.items.data(), static_cast<int>(c.items.size()));
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(split(line), c.child) << line;
+    }
 }
 
 TEST(ChildCommandLine, CapacityGrowsByTheRule)
@@ -90,6 +112,11 @@ TEST(ChildCommandLine, EachAllocationFailureGivesStatusOne)
     });
 }
 
+void checkRoundTrip(const std::string& raw)
+{
+    EXPECT_EQ(checkForwarding(raw, {"P", "-IL", "S"}, build(raw)), "") << "raw: " << raw;
+}
+
 // Long runs that would wrap an 8-bit counter still follow the rules.
 TEST(ChildCommandLine, LongRuns)
 {
@@ -106,14 +133,14 @@ TEST(ChildCommandLine, LongRuns)
     line = build("tool \"" + greater + "\" y");
     EXPECT_EQ(line, prefix + " \"\"\"" + greater + "\"\"\" y");
     EXPECT_EQ(split(line), (std::vector<std::string>{"P", "-IL", "S", "\"" + greater + "\"", "y"}));
+    // A long run of quotes in the tripled form toggles the child's state as
+    // often as the token's, odd or even.
+    EXPECT_EQ(build("tool \"x>" + std::string(10001, '"') + " y"), prefix + " \"\"\"x>\"\"\" y");
+    EXPECT_EQ(build("tool \"x>" + std::string(10000, '"') + " y"), prefix + " \"\"\"x>\"\" y");
+    checkRoundTrip("tool \"x>" + std::string(10000, '"') + " y");
     // 256 quoted '>' make no difference either.
     line = build("tool \"" + std::string(256, '>') + "\"");
     EXPECT_EQ(line, prefix + " \"\"\"" + std::string(256, '>') + "\"\"\"");
-}
-
-void checkRoundTrip(const std::string& raw)
-{
-    EXPECT_EQ(checkForwarding(raw, {"P", "-IL", "S"}, build(raw)), "") << "raw: " << raw;
 }
 
 // Random raw lines: each forwarded token arrives as one argument whose text
@@ -121,7 +148,7 @@ void checkRoundTrip(const std::string& raw)
 TEST(ChildCommandLine, RandomLinesForwardEveryToken)
 {
     std::mt19937 random(4242);
-    const std::string alphabets[] = {"a \"\\", "ab \"\\\xE9", "a \"\\>\t"};
+    const std::string alphabets[] = {"a \"\\", "ab \"\\\xE9", "a \"\\>\t", "\"\\> "};
     for (const std::string& alphabet : alphabets) {
         for (int round = 0; round < 20000; ++round) {
             std::string raw;
@@ -133,18 +160,47 @@ TEST(ChildCommandLine, RandomLinesForwardEveryToken)
     }
 }
 
-// The POSIX process model end to end: arguments rendered as the raw command
-// line reach the child as the rendered tokens (quoted ones with their quotes).
+// Random leading items and raw lines together: no item and no token merges
+// with its neighbours.
+TEST(ChildCommandLine, RandomItemsAndLines)
+{
+    std::mt19937 random(515);
+    const std::string alphabet = "a \"\\>\t";
+    auto draw = [&](int maxLength) {
+        std::string text;
+        int length = static_cast<int>(random() % static_cast<unsigned>(maxLength));
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random() % alphabet.size()];
+        return text;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<std::string> items;
+        int count = round % 2 ? 3 : 1;
+        for (int i = 0; i < count; ++i)
+            items.push_back(draw(8));
+        std::vector<const char*> pointers;
+        for (const std::string& item : items)
+            pointers.push_back(item.c_str());
+        std::string raw = "tool " + draw(16);
+        std::string line = build(raw, pointers.data(), count);
+        EXPECT_EQ(checkForwarding(raw, items, line), "") << "raw: " << raw << "\nline: " << line;
+    }
+}
+
+// The POSIX process model: argument vectors rendered as the raw command
+// line reach the child as the rendered tokens (quoted ones with their
+// quotes), quoted '>' and escaped quotes included.
 TEST(ChildCommandLine, RenderedArgumentsReachTheChild)
 {
     std::mt19937 random(77);
-    const std::string alphabet = "ab \t\"\\\xE9";
-    for (int round = 0; round < 5000; ++round) {
+    const std::string alphabet = "ab \t\"\\>\xE9";
+    for (int round = 0; round < 40000; ++round) {
         std::vector<std::string> args = randomArguments(random, alphabet, 5, 7);
         std::string raw = renderWindows(args);
         checkRoundTrip(raw);
         // An argument that needed no quotes arrives unchanged.
         std::vector<std::string> got = split(build(raw));
+        ASSERT_EQ(got.size(), args.size() + 2) << raw;
         for (std::size_t i = 1; i < args.size(); ++i)
             if (!args[i].empty() && args[i].find_first_of(" \t\"") == std::string::npos) {
                 EXPECT_EQ(got[i + 2], args[i]);
@@ -176,8 +232,12 @@ TEST(ChildCommandLine, FuzzCorpusKeepsThePromise)
         QFile file(corpus.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QByteArray bytes = file.readAll();
-        bytes.replace('\0', ' ');
-        checkRoundTrip(bytes.toStdString());
+        ForwardingCase c = forwardingCase(bytes.toStdString());
+        std::vector<const char*> items;
+        for (const std::string& item : c.leading)
+            items.push_back(item.c_str());
+        std::string line = build(c.raw, items.data(), static_cast<int>(items.size()));
+        EXPECT_EQ(checkForwarding(c.raw, c.leading, line), "") << name.toStdString();
     }
 }
 

@@ -1,5 +1,7 @@
 // The built launcher run as a user runs it, in temporary suites.
 #include "e2e/suite.h"
+#include "support/argument_vectors.h"
+#include "support/forwarding.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <thread>
 #include <unistd.h>
 
@@ -198,6 +201,72 @@ TEST_F(Launcher, ExitStatusesAndTheirMessages)
     ProcessResult verbose = suite.runTool("tool", {"-VERB", "b"}, {{"PROBE_EXIT=9"}, {}, "", ""});
     EXPECT_EQ(verbose.status, 9);
     EXPECT_EQ(verbose.err, echoPrefix() + " -VERB b\nKorvun tool - The preceding command-line caused an error\n");
+}
+
+// What the user types reaches the script: each argument as one, an argument
+// that needed quotes in its Windows rendering, a '>' inside quotes included;
+// nothing merges, splits or appears.
+TEST_F(Launcher, QuotedGreaterThanNeitherMergesNorSplits)
+{
+    addScript();
+    const struct {
+        Args args;
+        Args forwarded;
+    } cases[] = {
+        {{"--title", "\"> --evil \""}, {"--title", "\"\\\"> --evil \\\"\""}},
+        {{"size > 10 and name = \"x y\""}, {"\"size > 10 and name = \\\"x y\\\"\""}},
+        {{"\">", "a"}, {"\"\\\">\"", "a"}},
+        {{"a\tb", "x>y", "\"x>y\" z", ""}, {"\"a\tb\"", "x>y", "\"\\\"x>y\\\" z\"", "\""}},
+    };
+    for (const auto& c : cases) {
+        Args expected = {interpreter(), perlLib(), script()};
+        expected.insert(expected.end(), c.forwarded.begin(), c.forwarded.end());
+        EXPECT_EQ(parseProbe(suite.runTool("tool", c.args).out).args, expected) << c.args.at(0);
+    }
+}
+
+// Random argument vectors over quotes, backslashes, '>' and blanks arrive
+// as their rendered tokens, with runs of quotes shortened.
+TEST_F(Launcher, RandomArgumentVectorsArriveWhole)
+{
+    addScript();
+    std::mt19937 random(2026);
+    const std::string alphabet = "ab \t\"\\>";
+    for (int round = 0; round < 1000; ++round) {
+        Args argv = randomArguments(random, alphabet, 6, 8);
+        argv[0] = suite.cmd() + "/tool";
+        Args expected = {interpreter(), perlLib(), script()};
+        for (const std::string& token : forwardedArguments(renderWindows(argv)))
+            expected.push_back(token);
+        ASSERT_EQ(expected.size(), argv.size() + 2) << renderWindows(argv);
+        ProcessResult r = suite.runTool("tool", Args(argv.begin() + 1, argv.end()));
+        EXPECT_EQ(parseProbe(r.out).args, expected) << renderWindows(argv);
+    }
+}
+
+// A suite below a directory whose name holds a double quote: interpreter,
+// include option and script stay three arguments; argument 0 loses the quote
+// (the runtime's program-name rule drops quotes), the program still starts.
+TEST(QuoteInPath, SuiteBelowADirectoryWithAQuote)
+{
+    Suite probeSuite(Suite::Interpreter::Probe, "q\"x");
+    probeSuite.addLauncher("tool");
+    probeSuite.tree().writeFile("q\"x/suite/cmd/tool.pl", "");
+    ProbeReport probe = parseProbe(probeSuite.runTool("tool", {"a", "b"}).out);
+    std::string interpreter = probeSuite.root() + "/bin/intel/win32/Korvunperl";
+    interpreter.erase(interpreter.find('"'), 1);
+    EXPECT_EQ(probe.args, (Args{interpreter, "-I" + probeSuite.root() + "/lib/perl", probeSuite.cmd() + "/tool.pl",
+                                "a", "b"}));
+
+    Suite suite(Suite::Interpreter::Perl, "q\"x");
+    suite.addLauncher("tool");
+    suite.tree().writeFile("q\"x/root/lib/perl/Greeting.pm", "package Greeting; sub hello { 'hello' } 1;\n");
+    suite.tree().writeFile("q\"x/suite/cmd/tool.pl",
+                           "use Greeting; print Greeting::hello(), \"\\n\";\nprint \"[$_]\\n\" for @ARGV;\n");
+    ProcessResult r = suite.runTool("tool", {"a", "b"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "hello\n[a]\n[b]\n");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(Fallback, RunsNameOrgWithoutTheInterpreter)

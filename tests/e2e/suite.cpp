@@ -7,17 +7,15 @@
 
 #include <unistd.h>
 
-Suite::Suite(Interpreter interpreter)
+Suite::Suite(Interpreter interpreter, const std::string& home) : home_(home.empty() ? "" : home + "/")
 {
-    tree_.makeDir("root/lib/locale");
-    tree_.makeDir("root/lib/perl");
-    tree_.makeDir("root/lib/scripts");
-    tree_.makeDir("root/bin/intel/win32");
-    tree_.makeDir("suite/cmd");
+    for (const char* directory : {"root/lib/locale", "root/lib/perl", "root/lib/scripts", "root/bin/intel/win32",
+                                  "suite/cmd"})
+        tree_.makeDir(home_ + directory);
     for (const char* catalog : {"perllauncher_de.qm", "zevoident_de.qm"})
         EXPECT_TRUE(QFile::copy(QStringLiteral(LAUNCHER_LOCALE_DIR "/") + QLatin1String(catalog),
-                                QString::fromStdString(tree_ / "root/lib/locale/" + catalog)));
-    std::string interpreterPath = tree_ / "root/bin/intel/win32/Korvunperl";
+                                QString::fromStdString(path("root/lib/locale/") + catalog)));
+    std::string interpreterPath = path("root/bin/intel/win32/Korvunperl");
     if (interpreter != Interpreter::None) {
         const char* target = interpreter == Interpreter::Probe ? PROBE_BINARY : "/usr/bin/perl";
         EXPECT_EQ(symlink(target, interpreterPath.c_str()), 0);
@@ -34,8 +32,8 @@ std::string launcherUnderTest()
 std::string Suite::addLauncher(const std::string& name, const std::string& directory, Install how) const
 {
     const std::string launcher = launcherUnderTest();
-    tree_.makeDir(directory);
-    std::string target = tree_ / (directory + "/" + name);
+    tree_.makeDir(home_ + directory);
+    std::string target = path(directory + "/" + name);
     switch (how) {
     case Install::Symlink:
         EXPECT_EQ(symlink(launcher.c_str(), target.c_str()), 0);

@@ -16,11 +16,13 @@ std::string launcherUnderTest();
 class Suite {
 public:
     enum class Interpreter { Probe, Perl, None };
-    explicit Suite(Interpreter interpreter = Interpreter::Probe);
+    // home: a directory of the temporary tree that holds the suite (empty:
+    // the tree itself).
+    explicit Suite(Interpreter interpreter = Interpreter::Probe, const std::string& home = "");
 
-    std::string root() const { return tree_ / "root"; }
-    std::string cmd() const { return tree_ / "suite/cmd"; }
-    std::string path(const std::string& relative) const { return tree_ / relative; }
+    std::string root() const { return path("root"); }
+    std::string cmd() const { return path("suite/cmd"); }
+    std::string path(const std::string& relative) const { return tree_ / (home_ + relative); }
     const TempTree& tree() const { return tree_; }
 
     // A launcher named name in directory (relative to the tree), as a
@@ -39,4 +41,5 @@ public:
 
 private:
     TempTree tree_;
+    std::string home_;
 };

@@ -12,7 +12,11 @@ const std::vector<CommandLineExample>& commandLineExamples()
             {"tool \"a\\\"b\"", " \"\\\"a\\\\\\\"b\\\"\"", {"\"a\\\"b\""}},
             {"tool x>y", " x>y", {"x>y"}},
             {"tool \"x>y\"", " \"\"\"x>y\"\"\"", {"\"x>y\""}},
-            {"tool \"x>\\\"y\"", " \"\"\"x>\\\\\"\"\"y\"\"\"", {"\"x>\\\"y\""}},
+            {"tool \"x>\\\"y\"", " \"\"\"x>\\\\\\\"y\"\"\"", {"\"x>\\\"y\""}},
+            {"tool \"x>\\\"y\" next", " \"\"\"x>\\\\\\\"y\"\"\" next", {"\"x>\\\"y\"", "next"}},
+            {"tool \"x>\"\"y z\"", " \"\"\"x>\"\"y z\"\"\"", {"\"x>\"y z\""}},
+            {"tool \"x>\\\\\"\"y z\"", " \"\"\"x>\\\\\\\\\"\"\"\"y z\"\"\"", {"\"x>\\\\\"\"y z\""}},
+            {"tool \"x>\"a\"\"b", " \"\"\"x>\"\"\"a\"\"\"\"b", {"\"x>\"a\"b"}},
             {"tool a\"\"b", " \"a\\\"b\"", {"a\"b"}},
             {"tool \"\"", " \"\\\"\"", {"\""}},
             {"tool \\\"\"\"\"", " \"\\\\\\\"\\\"\"", {"\\\"\""}},
@@ -23,6 +27,10 @@ const std::vector<CommandLineExample>& commandLineExamples()
             {"tool   ", " ", {}},
             {" tool a", " tool a", {"tool", "a"}},
             {"\"C:\\x y\\tool.exe a b", "", {}},
+            {"tool\tfoo bar", " foo bar", {"foo", "bar"}},
+            {"tool a\t\"b c\" d", " a \"\\\"b c\\\"\" d", {"a", "\"b c\"", "d"}},
+            {"tool \t a\t\tb \t", " a b ", {"a", "b"}},
+            {"tool \"a\tb\"", " \"\\\"a\tb\\\"\"", {"\"a\tb\""}},
     };
     return examples;
 }

@@ -2,27 +2,51 @@
 
 #include "platform/windows_args.h"
 
-std::vector<TailToken> tailTokens(const std::string& raw)
+namespace {
+
+bool blank(char c)
 {
-    std::vector<TailToken> tokens;
+    return c == ' ' || c == '\t';
+}
+
+std::string withoutQuotes(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '"')
+            out += c;
+    return out;
+}
+
+std::string listed(const std::vector<std::string>& items)
+{
+    std::string out;
+    for (const std::string& item : items)
+        out += " [" + item + "]";
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> tailTokens(const std::string& raw)
+{
+    std::vector<std::string> tokens;
     std::size_t i = 0;
     bool first = true;
     while (i < raw.size() || first) {
-        while (!first && i < raw.size() && raw[i] == ' ')
+        while (!first && i < raw.size() && blank(raw[i]))
             ++i;
-        TailToken token{"", false};
+        std::string token;
         bool inside = false;
         std::size_t backslashes = 0;
-        for (; i < raw.size() && (raw[i] != ' ' || inside); ++i) {
+        for (; i < raw.size() && (!blank(raw[i]) || inside); ++i) {
             char c = raw[i];
             if (c == '"' && backslashes % 2 == 0)
                 inside = !inside;
-            if (c == '\t' || (c == '>' && inside))
-                token.outsidePromise = true;
             backslashes = c == '\\' ? backslashes + 1 : 0;
-            token.text += c;
+            token += c;
         }
-        if (!first && !token.text.empty())
+        if (!first && !token.empty())
             tokens.push_back(token);
         first = false;
     }
@@ -48,6 +72,14 @@ std::string shortenedQuoteRuns(const std::string& token)
     return out;
 }
 
+std::vector<std::string> forwardedArguments(const std::string& raw)
+{
+    std::vector<std::string> expected;
+    for (const std::string& token : tailTokens(raw))
+        expected.push_back(shortenedQuoteRuns(token));
+    return expected;
+}
+
 std::vector<std::string> splitWindows(const std::string& line)
 {
     std::vector<char> buffer(windowsSplitBufferSize(line.size()));
@@ -59,29 +91,32 @@ std::vector<std::string> splitWindows(const std::string& line)
 std::string checkForwarding(const std::string& raw, const std::vector<std::string>& leading,
                             const std::string& childLine)
 {
-    std::string prefix;
-    for (const std::string& item : leading)
-        prefix += "\"" + item + "\" ";
-    if (childLine.compare(0, prefix.size(), prefix) != 0)
-        return "the line does not begin with the quoted leading items";
+    std::vector<std::string> expected = leading;
+    if (!expected.empty())
+        expected[0] = withoutQuotes(expected[0]);
+    std::vector<std::string> forwarded = forwardedArguments(raw);
+    expected.insert(expected.end(), forwarded.begin(), forwarded.end());
     std::vector<std::string> args = splitWindows(childLine);
-    if (args.size() < leading.size() || !std::equal(leading.begin(), leading.end(), args.begin()))
-        return "the leading items do not split back intact";
-    std::vector<TailToken> tokens = tailTokens(raw);
-    std::vector<std::string> expected;
-    for (const TailToken& t : tokens) {
-        if (t.outsidePromise)
-            return "";
-        expected.push_back(shortenedQuoteRuns(t.text));
-    }
-    std::vector<std::string> forwarded(args.begin() + static_cast<long>(leading.size()), args.end());
-    if (forwarded == expected)
+    if (args == expected)
         return "";
-    std::string message = "forwarded arguments differ:";
-    for (const std::string& f : forwarded)
-        message += " [" + f + "]";
-    message += " expected:";
-    for (const std::string& e : expected)
-        message += " [" + e + "]";
-    return message;
+    return "the child receives" + listed(args) + "\nexpected" + listed(expected);
+}
+
+ForwardingCase forwardingCase(const std::string& bytes)
+{
+    ForwardingCase result;
+    std::size_t last = bytes.rfind('\0');
+    if (last == std::string::npos) {
+        result.leading = {"C:\\perl\\Korvunperl.exe", "-IC:\\suite\\lib\\perl", "C:\\suite\\cmd\\tool.pl"};
+        result.raw = bytes;
+        return result;
+    }
+    result.raw = bytes.substr(last + 1);
+    std::size_t start = 0;
+    while (start <= last && result.leading.size() < 3) {
+        std::size_t end = bytes.find('\0', start);
+        result.leading.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return result;
 }

@@ -1,24 +1,26 @@
 // The forwarding promise of the child command line, written independently of
-// the builder: each token of the launcher's command-line tail reaches a child
-// that splits by the Windows C runtime rules as one argument, the token's own
-// text with its runs of double quotes shortened. Tokens with a tab, or with a
-// '>' inside double quotes, are outside that promise.
+// the builder: a child that splits its line by the Windows C runtime rules
+// receives each leading item as one argument (the first without its double
+// quotes, which the runtime's program-name rule drops), then each token of
+// the launcher's command-line tail as one argument, the token's own text with
+// its runs of double quotes shortened, whatever bytes the items and tokens
+// hold and whatever stands beside them.
 #pragma once
 
 #include <string>
 #include <vector>
 
-struct TailToken {
-    std::string text;
-    bool outsidePromise;
-};
-
-// Tokens after the launcher's own first token, empty ones left out.
-std::vector<TailToken> tailTokens(const std::string& raw);
+// Tokens after the launcher's own first token, empty ones left out. A token
+// ends at a space or tab outside double quotes; a quote after an odd
+// backslash run is literal.
+std::vector<std::string> tailTokens(const std::string& raw);
 
 // The token with each run of quotes cut to its first quote (and the second
 // when the run directly follows a backslash).
 std::string shortenedQuoteRuns(const std::string& token);
+
+// What the child receives after its leading items for the raw line.
+std::vector<std::string> forwardedArguments(const std::string& raw);
 
 // Splits a command line as the Windows C runtime does.
 std::vector<std::string> splitWindows(const std::string& line);
@@ -27,3 +29,12 @@ std::vector<std::string> splitWindows(const std::string& line);
 // keeps the promise; otherwise a description of what broke.
 std::string checkForwarding(const std::string& raw, const std::vector<std::string>& leading,
                             const std::string& childLine);
+
+// A fuzz input read as one case: the segments before the last NUL byte are
+// leading items (the first three of them), the last segment is the raw line.
+// Without a NUL the leading items are Windows-like paths.
+struct ForwardingCase {
+    std::vector<std::string> leading;
+    std::string raw;
+};
+ForwardingCase forwardingCase(const std::string& bytes);

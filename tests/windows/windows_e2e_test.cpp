@@ -1,6 +1,8 @@
 // The Windows launcher under Wine: real CreateProcessA command lines, real
 // 8.3 short names, the Windows C runtime's own argument split.
+#include "support/argument_vectors.h"
 #include "support/cmdline_examples.h"
+#include "support/forwarding.h"
 #include "support/probe_report.h"
 #include "support/short_path.h"
 #include "support/test_support.h"
@@ -109,6 +111,52 @@ TEST_F(WindowsSuite, UnusualFirstTokens)
         ASSERT_GE(line.size(), std::string(c.tail).size()) << c.raw;
         EXPECT_EQ(line.substr(line.size() - std::string(c.tail).size()), c.tail) << c.raw;
         EXPECT_EQ(line.substr(line.size() - std::string(c.tail).size() - 2, 2), "\" ") << c.raw;
+    }
+}
+
+// Raw lines written by hand with unquoted tabs: the runtime ends an argument
+// at a tab as at a space, and so does the launcher, its own first token
+// included.
+TEST_F(WindowsSuite, UnquotedTabsEndTokens)
+{
+    const struct {
+        std::string raw;
+        Args forwarded;
+    } cases[] = {
+        {cmd + "\\tool.exe\tfoo bar", {"foo", "bar"}},
+        {"tool\t\"a b\"\tc", {"\"a b\"", "c"}},
+        {"tool a\t\"b c\" d", {"a", "\"b c\"", "d"}},
+        {"tool\t\t\"x>y\"\t\"p\tq\"\t", {"\"x>y\"", "\"p\tq\""}},
+    };
+    for (const auto& c : cases) {
+        ProbeReport probe = parseProbe(launch(c.raw).out);
+        ASSERT_GE(probe.args.size(), 3u) << c.raw;
+        EXPECT_EQ(Args(probe.args.begin() + 3, probe.args.end()), c.forwarded) << c.raw;
+    }
+}
+
+// The forwarding promise checked against the real runtime: argument vectors
+// rendered as a Windows caller would, and raw lines of quotes, backslashes,
+// '>' and blanks, reach the child with each token as one argument, and the
+// launcher's own splitter agrees with the runtime on every line it built.
+TEST_F(WindowsSuite, RandomLinesReachTheRuntimeWhole)
+{
+    std::mt19937 random(1111);
+    const std::string alphabet = "ab \t\"\\>";
+    for (int round = 0; round < 200; ++round) {
+        std::string raw;
+        if (round % 2 == 0) {
+            raw = renderWindows(randomArguments(random, alphabet, 6, 8));
+        } else {
+            raw = "tool ";
+            int length = static_cast<int>(random() % 20);
+            for (int i = 0; i < length; ++i)
+                raw += alphabet[random() % alphabet.size()];
+        }
+        ProbeReport probe = parseProbe(launch(raw).out);
+        ASSERT_GE(probe.args.size(), 3u) << "[" << raw << "]";
+        EXPECT_EQ(Args(probe.args.begin() + 3, probe.args.end()), forwardedArguments(raw)) << "[" << raw << "]";
+        EXPECT_EQ(probe.split, probe.args) << "[" << raw << "]";
     }
 }
 
