@@ -30,7 +30,8 @@ int runAndReport(const ArgVector* vector, int leadingCount)
         return status;
 
     if (launcherState.verbose) {
-        std::fprintf(stderr, "%s\n", *commandLine);
+        platformWriteText(stderr, *commandLine);
+        std::fputs("\n", stderr);
         if (launcherState.dryRun) {
             launcherState.savedErrno = 0;
             return 0;
@@ -86,7 +87,9 @@ std::int32_t spawnAndWait(const char* program, const char* commandLine)
 
 void printArgVector(const ArgVector* vector)
 {
-    for (std::int32_t i = 0; i < vector->count; ++i)
-        std::fprintf(stderr, "%s ", vector->items[i]);
+    for (std::int32_t i = 0; i < vector->count; ++i) {
+        platformWriteText(stderr, vector->items[i]);
+        std::fputs(" ", stderr);
+    }
     std::fputs("\n", stderr);
 }

@@ -8,6 +8,7 @@
 #include "launcher/options.h"
 #include "launcher/state.h"
 #include "launcher/version.h"
+#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
@@ -27,8 +28,11 @@ void writeVersionReport()
     writeBareText(stdout, msgProductVersion, launcherProductVersion);
     writeBareText(stdout, msgCurrentSettings);
     writeBareText(stdout, msgPathToCmd, cmdDirectory);
-    std::printf("    ORLTGT          = %s\n", launcherState.targetDirectory);
-    std::printf("    KORVUNDIR       = %s\n", root ? root : "");
+    std::fputs("    ORLTGT          = ", stdout);
+    platformWriteText(stdout, launcherState.targetDirectory);
+    std::fputs("\n    KORVUNDIR       = ", stdout);
+    platformWriteText(stdout, root ? root : "");
+    std::fputs("\n", stdout);
 }
 
 // Collects the user arguments and sets the verbose and dry-run flags. Every

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // Directory separator used wherever the launcher composes a path ("\" or "/").
 char platformDirSeparator();
@@ -31,6 +32,16 @@ std::uint32_t platformShortPath(const char* path, char* buffer, std::uint32_t si
 
 // True when the path names an existing regular file.
 bool platformIsRegularFile(const char* path);
+
+// True when the system refuses the path for its length (Windows without
+// long-path support: MAX_PATH and more; POSIX: ENAMETOOLONG), so that a
+// failed file test says nothing about whether the file is there.
+bool platformPathTooLong(const char* path);
+
+// Writes text in the local 8-bit encoding to stream (stdout or stderr): as
+// Unicode when the stream is a Windows console, whose own code page need not
+// be the local one; as the bytes themselves everywhere else.
+void platformWriteText(std::FILE* stream, const char* text);
 
 // Hands "NAME=value" to the runtime's environment. The entry becomes part of
 // the environment and must never be freed. Returns 0 on success.

@@ -157,6 +157,17 @@ bool platformIsRegularFile(const char* path)
     return stat(path, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool platformPathTooLong(const char* path)
+{
+    struct stat status;
+    return stat(path, &status) != 0 && errno == ENAMETOOLONG;
+}
+
+void platformWriteText(std::FILE* stream, const char* text)
+{
+    std::fputs(text, stream);
+}
+
 int platformPutEnv(char* entry)
 {
     return putenv(entry);

@@ -2,9 +2,12 @@
 // (8.3) path names and the C runtime's environment.
 #include "platform/platform.h"
 
+#include "launch/alloc.h"
+
 #include <windows.h>
 
 #include <cstdlib>
+#include <io.h>
 #include <sys/stat.h>
 
 namespace {
@@ -53,6 +56,45 @@ bool platformIsRegularFile(const char* path)
 {
     struct _stat64i32 status;
     return _stat64i32(path, &status) == 0 && (status.st_mode & 0xF000) == 0x8000;
+}
+
+bool platformPathTooLong(const char* path)
+{
+    // The 8-bit file functions convert the name into a buffer of MAX_PATH
+    // characters unless long paths are enabled; a longer name fails with this
+    // error whether or not the file exists.
+    return GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILENAME_EXCED_RANGE;
+}
+
+void platformWriteText(std::FILE* stream, const char* text)
+{
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    int length = 0;
+    wchar_t* wide = nullptr;
+    // A console shows bytes in its own (OEM) code page, not in the ANSI one
+    // the text is in: it gets the characters instead. Without memory for
+    // them the bytes are still better than nothing.
+    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+        length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+        if (length > 0)
+            wide = static_cast<wchar_t*>(launcherAlloc(static_cast<std::size_t>(length) * sizeof(wchar_t)));
+    }
+    if (!wide || MultiByteToWideChar(CP_ACP, 0, text, -1, wide, length) != length) {
+        launcherFree(wide);
+        std::fputs(text, stream);
+        return;
+    }
+    // What the runtime still buffers was written before this text.
+    std::fflush(stream);
+    const wchar_t* next = wide;
+    DWORD left = static_cast<DWORD>(length - 1);
+    DWORD written = 0;
+    while (left > 0 && WriteConsoleW(handle, next, left, &written, nullptr) && written > 0) {
+        next += written;
+        left -= written;
+    }
+    launcherFree(wide);
 }
 
 int platformPutEnv(char* entry)

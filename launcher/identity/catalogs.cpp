@@ -1,5 +1,7 @@
 #include "launcher/identity/catalogs.h"
 
+#include "platform/platform.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -20,8 +22,9 @@ QString catalogDirectory()
     QFileInfo directory(root + QDir::separator() + QLatin1String("lib") + QDir::separator() +
                         QLatin1String("locale"));
     if (!directory.isDir()) {
-        std::fprintf(stderr, "Fatal Error: directory doesn't exist '%s'\n",
-                     directory.filePath().toLocal8Bit().constData());
+        std::fputs("Fatal Error: directory doesn't exist '", stderr);
+        platformWriteText(stderr, directory.filePath().toLocal8Bit().constData());
+        std::fputs("'\n", stderr);
         std::exit(1);
     }
     return directory.filePath();

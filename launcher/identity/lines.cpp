@@ -4,6 +4,7 @@
 #include "launcher/identity/catalogs.h"
 #include "launcher/identity/status.h"
 #include "launcher/state.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -14,8 +15,9 @@ const char* programNameOrEmpty()
 
 void writeLabelledLine(std::FILE* stream, const QString& message, const char* end)
 {
-    std::fprintf(stream, "%s %s - %s%s", identityLabel().toLocal8Bit().constData(), programNameOrEmpty(),
-                 message.toLocal8Bit().constData(), end);
+    QByteArray line = identityLabel().toLocal8Bit() + ' ' + programNameOrEmpty() + " - " + message.toLocal8Bit() +
+                      end;
+    platformWriteText(stream, line.constData());
 }
 
 } // namespace
@@ -67,5 +69,5 @@ void writeErrorLine(std::FILE* stream, int status)
 
 void writeBareText(std::FILE* stream, const MessageText& message, const char* arg1)
 {
-    std::fputs(formatMessage(message, arg1).toLocal8Bit().constData(), stream);
+    platformWriteText(stream, formatMessage(message, arg1).toLocal8Bit().constData());
 }
