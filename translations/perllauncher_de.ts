@@ -119,5 +119,12 @@
         <translation>ORLTGT kann nicht automatisch ermittelt werden,
   bitte die Variable ORLTGT setzen</translation>
     </message>
+    <message>
+        <source>ERROR: Path too long for this system: %1
+</source>
+        <comment>%1 is a path</comment>
+        <translation>FEHLER: Pfad zu lang für dieses System: %1
+</translation>
+    </message>
 </context>
 </TS>

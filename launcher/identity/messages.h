@@ -26,6 +26,8 @@ inline constexpr MessageText msgUnknownOption = {
     "Message", QT_TRANSLATE_NOOP3("Message", "WARNING: Unknown option \"%1\" ignored\n", "%1 is an option")};
 inline constexpr MessageText msgCreateProcessFailed = {
     "Message", QT_TRANSLATE_NOOP3("Message", "ERROR: CreateProcess failed!\n", "")};
+inline constexpr MessageText msgPathTooLong = {
+    "Message", QT_TRANSLATE_NOOP3("Message", "ERROR: Path too long for this system: %1\n", "%1 is a path")};
 inline constexpr MessageText msgPrecedingCommandLine = {
     "Message", QT_TRANSLATE_NOOP3("Message", "The preceding command-line caused an error\n", "")};
 inline constexpr MessageText msgFollowingCommandLine = {
