@@ -21,6 +21,35 @@ BOOL WINAPI ignoreInterrupt(DWORD event)
     return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
 }
 
+// A job that takes the child with it when the launcher ends: whatever ends
+// the launcher closes its handle to the job, and the system then kills the
+// processes in it. The job handle is not inherited, so the child cannot keep
+// the job alive. With silent breakaway the script's own children start
+// outside the job, so a program the script leaves running on purpose is never
+// touched. Null when the system gives no such job.
+HANDLE createKillOnCloseJob()
+{
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (!job)
+        return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
+    ZeroMemory(&limits, sizeof limits);
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
+}
+
+// Closes the job without losing the error of the call that failed before.
+void closeJobKeepingError(HANDLE job)
+{
+    DWORD error = GetLastError();
+    CloseHandle(job);
+    SetLastError(error);
+}
+
 } // namespace
 
 char platformDirSeparator()
@@ -113,18 +142,47 @@ PlatformSpawnResult platformSpawnAndWait(const char* program, const char* comman
     ZeroMemory(&process, sizeof process);
 
     SetConsoleCtrlHandler(ignoreInterrupt, TRUE);
+    // With a job the child starts suspended, so that it cannot start anything
+    // before it is in the job; without one it starts as it always did.
+    HANDLE job = createKillOnCloseJob();
+    DWORD flags = NORMAL_PRIORITY_CLASS | (job ? CREATE_SUSPENDED : 0);
     // CreateProcessA does not write to the command line; only the wide
     // version may.
-    if (!CreateProcessA(program, const_cast<char*>(commandLine), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
-                        nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessA(program, const_cast<char*>(commandLine), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                        &startup, &process)) {
+        if (job)
+            closeJobKeepingError(job);
         SetConsoleCtrlHandler(ignoreInterrupt, FALSE);
         return PLATFORM_SPAWN_NOT_CREATED;
+    }
+    if (job) {
+        // A job that forbids nesting (or an older system) refuses the child:
+        // it then runs outside any job of ours.
+        if (!AssignProcessToJobObject(job, process.hProcess)) {
+            CloseHandle(job);
+            job = nullptr;
+        }
+        // A child that cannot be resumed would never run: it is ended and
+        // counts as not started.
+        if (ResumeThread(process.hThread) == static_cast<DWORD>(-1)) {
+            DWORD error = GetLastError();
+            TerminateProcess(process.hProcess, 1);
+            CloseHandle(process.hProcess);
+            CloseHandle(process.hThread);
+            if (job)
+                CloseHandle(job);
+            SetConsoleCtrlHandler(ignoreInterrupt, FALSE);
+            SetLastError(error);
+            return PLATFORM_SPAWN_NOT_CREATED;
+        }
     }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     BOOL haveCode = GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
+    if (job)
+        CloseHandle(job);
     SetConsoleCtrlHandler(ignoreInterrupt, FALSE);
     if (!haveCode)
         return PLATFORM_SPAWN_NO_EXIT_CODE;
