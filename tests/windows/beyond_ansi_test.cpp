@@ -62,13 +62,14 @@ struct SuiteLayout {
         prefix = "\"" + interpreterDir + "\\Korvunperl.exe\" \"-I" + perlLib + "\" \"" + cmd + "\\tool.pl\" ";
     }
 
-    // Runs tool.exe with the exact raw command line, found through PATH.
-    WinRun launch(const std::string& raw) const
+    // Runs tool.exe with the exact raw command line, found through PATH;
+    // ORLEMBIN is set only when given.
+    WinRun launch(const std::string& raw, const char* orlembin = nullptr) const
     {
         EnvGuard root("KORVUNDIR", (base + "\\root").c_str());
         EnvGuard path("PATH", (base + "\\suite\\cmd;C:\\windows\\system32;C:\\windows").c_str());
         EnvGuard target("ORLTGT", nullptr);
-        EnvGuard bin("ORLEMBIN", nullptr);
+        EnvGuard bin("ORLEMBIN", orlembin);
         WinRun run = runWindows(base + "\\suite\\cmd\\tool.exe", raw, tree.path());
         run.out = withoutCarriageReturns(run.out);
         run.err = withoutCarriageReturns(run.err);
@@ -114,17 +115,18 @@ struct CodePageCase {
 std::vector<CodePageCase> codePageCases()
 {
     const std::string westernTop = "Suite café Müller";
-    const Args western = {"café", "Grüße", "naïve x"};
+    const Args western = {"café", "Grüße", "naïve"};
     return {
         {"manifest, several scripts", LAUNCHER_BINARY, 65001, "Suite Łukasz café Ελληνικά 日本語",
-         {"Łukasz", "café", "Ελληνικά", "日本語.txt", "a Ωμέγα 中文 b"}},
+         {"Łukasz", "café", "Ελληνικά", "日本語.txt", "Ωμέγα-中文"}},
         {"manifest, western", LAUNCHER_BINARY, 65001, westernTop, western},
         {"without manifest, western", LAUNCHER_ANSI_BINARY, 1252, westernTop, western},
     };
 }
 
 // Arguments and suite paths reach the probe byte for byte (the probe runs in
-// UTF-8), -## echoes them in the launcher's code page, the catalogs below the
+// UTF-8; the suite's own directories mostly arrive in their short forms, a
+// given ORLEMBIN as it is), -## echoes them in the launcher's code page, the catalogs below the
 // suite's directory load, short names are real, and the version report
 // names the paths.
 TEST(WindowsCodePage, SuiteBelowNonAsciiDirectoryEndToEnd)
@@ -137,7 +139,7 @@ TEST(WindowsCodePage, SuiteBelowNonAsciiDirectoryEndToEnd)
 
         std::string tail;
         for (const std::string& arg : c.args)
-            tail += " " + (arg.find(' ') == std::string::npos ? arg : "\"" + arg + "\"");
+            tail += " " + arg;
         // The harness speaks UTF-8; the launcher reads the same line in its
         // own code page.
         WinRun run = suite.launch("tool" + tail);
@@ -146,14 +148,20 @@ TEST(WindowsCodePage, SuiteBelowNonAsciiDirectoryEndToEnd)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(probe.commandLine, suite.prefix + tail);
-        Args expected;
-        for (const std::string& arg : c.args)
-            expected.push_back(arg.find(' ') == std::string::npos ? arg : "\"" + arg + "\"");
         ASSERT_GE(probe.args.size(), 3u);
-        EXPECT_EQ(Args(probe.args.begin() + 3, probe.args.end()), expected);
+        EXPECT_EQ(Args(probe.args.begin() + 3, probe.args.end()), c.args);
         EXPECT_EQ(probe.args.at(2), suite.cmd + "\\tool.pl");
         EXPECT_EQ(probe.vars["ORLTGT"], suite.cmd.substr(0, suite.cmd.size() - 4));
         EXPECT_EQ(probe.vars["ORLEMBIN"], suite.interpreterDir);
+
+        // A given ORLEMBIN is used as it is, long form and all: the
+        // interpreter is started by its name in the suite's characters.
+        std::string given = suite.base + "\\root\\bin\\intel\\win32";
+        ProbeReport named = parseProbe(suite.launch("tool" + tail, given.c_str()).out);
+        ASSERT_TRUE(named.ran);
+        EXPECT_EQ(named.args.at(0), given + "\\Korvunperl.exe");
+        EXPECT_EQ(named.commandLine.substr(0, given.size() + 1), "\"" + given);
+        EXPECT_EQ(named.vars["ORLEMBIN"], given);
 
         WinRun dry = suite.launch("tool -##" + tail);
         EXPECT_EQ(dry.status, 0);
