@@ -97,7 +97,10 @@ bool platformPathTooLong(const char* path)
 
 void platformWriteText(std::FILE* stream, const char* text)
 {
-    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    // A message may report the error of the call before it: it stays.
+    DWORD lastError = GetLastError();
+    int descriptor = _fileno(stream);
+    HANDLE handle = descriptor >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)) : INVALID_HANDLE_VALUE;
     DWORD mode = 0;
     int length = 0;
     wchar_t* wide = nullptr;
@@ -112,6 +115,7 @@ void platformWriteText(std::FILE* stream, const char* text)
     if (!wide || MultiByteToWideChar(CP_ACP, 0, text, -1, wide, length) != length) {
         launcherFree(wide);
         std::fputs(text, stream);
+        SetLastError(lastError);
         return;
     }
     // What the runtime still buffers was written before this text.
@@ -124,6 +128,7 @@ void platformWriteText(std::FILE* stream, const char* text)
         left -= written;
     }
     launcherFree(wide);
+    SetLastError(lastError);
 }
 
 int platformPutEnv(char* entry)
