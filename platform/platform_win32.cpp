@@ -161,8 +161,8 @@ PlatformSpawnResult platformSpawnAndWait(const char* program, const char* comman
         return PLATFORM_SPAWN_NOT_CREATED;
     }
     if (job) {
-        // A job that forbids nesting (or an older system) refuses the child:
-        // it then runs outside any job of ours.
+        // The launcher's own job may refuse a second one (before Windows 8
+        // every job does): the child then runs outside any job of ours.
         if (!AssignProcessToJobObject(job, process.hProcess)) {
             CloseHandle(job);
             job = nullptr;

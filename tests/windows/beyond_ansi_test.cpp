@@ -125,10 +125,10 @@ std::vector<CodePageCase> codePageCases()
 }
 
 // Arguments and suite paths reach the probe byte for byte (the probe runs in
-// UTF-8; the suite's own directories mostly arrive in their short forms, a
-// given ORLEMBIN as it is), -## echoes them in the launcher's code page, the catalogs below the
-// suite's directory load, short names are real, and the version report
-// names the paths.
+// UTF-8; the suite's own directories arrive in their short forms, a given
+// ORLEMBIN as it is), -## echoes them in the launcher's code page, the
+// catalogs below the suite's directory load, short names are real, and the
+// version report names the paths.
 TEST(WindowsCodePage, SuiteBelowNonAsciiDirectoryEndToEnd)
 {
     for (const CodePageCase& c : codePageCases()) {
