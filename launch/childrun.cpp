@@ -74,7 +74,8 @@ LaunchEnd runAndReport(const ArgVector& vector, int leadingCount, const char* mi
         return {status};
 
     if (how.verbose) {
-        std::fprintf(stderr, "%s\n", commandLine.get());
+        platformWriteText(stderr, commandLine.get());
+        std::fputs("\n", stderr);
         if (how.dryRun)
             return {Status::Ok};
     }
@@ -121,7 +122,9 @@ SpawnOutcome spawnAndWait(const char* program, const char* commandLine, const ch
 
 void printArgVector(const ArgVector& vector)
 {
-    for (std::int32_t i = 0; i < vector.count; ++i)
-        std::fprintf(stderr, "%s ", vector.items[i]);
+    for (std::int32_t i = 0; i < vector.count; ++i) {
+        platformWriteText(stderr, vector.items[i]);
+        std::fputs(" ", stderr);
+    }
     std::fputs("\n", stderr);
 }

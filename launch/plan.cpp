@@ -10,14 +10,30 @@ namespace {
 constexpr int interpreterLeadingItems = 3;
 constexpr int fallbackLeadingItems = 1;
 
+// A file test that failed only because the system refuses the path for its
+// length says nothing about the file: the run stops with one line naming the
+// path (status 1, as for a program that cannot be started) instead of
+// silently taking another script or the fallback program.
+bool refusedForLength(const char* path, MessageWriter& say)
+{
+    if (!platformPathTooLong(path))
+        return false;
+    say.identityLine(stderr, msgPathTooLong, path);
+    return true;
+}
+
+constexpr Status pathTooLong = statusFromCode(1);
+
 // The script in the cmd directory, else in the scripts directory (in its
 // short form), whether or not it exists there.
-Status buildScriptPath(const Installation& where, OwnedString& scriptPath)
+Status buildScriptPath(const Installation& where, OwnedString& scriptPath, MessageWriter& say)
 {
     const char separator = platformDirSeparator();
     Status status = buildFilePath(scriptPath, where.programName.get(), ".pl", where.cmdDirectory.get(), separator);
     if (status != Status::Ok || platformIsRegularFile(scriptPath.get()))
         return status;
+    if (refusedForLength(scriptPath.get(), say))
+        return pathTooLong;
     OwnedString shortScripts;
     status = shortPathConversion(where.scriptsDirectory.get(), shortScripts);
     if (status != Status::Ok)
@@ -26,7 +42,8 @@ Status buildScriptPath(const Installation& where, OwnedString& scriptPath)
     return buildFilePath(scriptPath, where.programName.get(), ".pl", shortScripts.get(), separator);
 }
 
-Status buildInterpreterItems(const Installation& where, const char* interpreterPath, OwnedArgVector& vector)
+Status buildInterpreterItems(const Installation& where, const char* interpreterPath, OwnedArgVector& vector,
+                             MessageWriter& say)
 {
     Status status = argVectorAddOrExtend(vector, interpreterPath, " ");
     if (status == Status::Ok)
@@ -35,7 +52,7 @@ Status buildInterpreterItems(const Installation& where, const char* interpreterP
         status = argVectorAddOrExtend(vector, where.perlLibDirectory.get(), "");
     OwnedString scriptPath;
     if (status == Status::Ok)
-        status = buildScriptPath(where, scriptPath);
+        status = buildScriptPath(where, scriptPath, say);
     if (status == Status::Ok)
         status = argVectorAddOrExtend(vector, scriptPath.get(), " ");
     return status;
@@ -66,7 +83,9 @@ LaunchEnd runLaunchPlan(const Installation& where, const RunOptions& how, Messag
 
     OwnedArgVector vector;
     bool interpreter = platformIsRegularFile(interpreterPath.get());
-    status = interpreter ? buildInterpreterItems(where, interpreterPath.get(), vector)
+    if (!interpreter && refusedForLength(interpreterPath.get(), say))
+        return {pathTooLong};
+    status = interpreter ? buildInterpreterItems(where, interpreterPath.get(), vector, say)
                          : buildFallbackItem(where, vector);
     if (status == Status::Ok)
         status = argVectorAppendAll(vector, how.userArguments.get());

@@ -4,7 +4,7 @@
 #include "launcher/discovery.h"
 #include "launcher/options.h"
 #include "launcher/version.h"
-#include "messages/catalogs.h"
+#include "launcher/catalog_directory.h"
 #include "messages/writer.h"
 #include "platform/platform.h"
 
@@ -35,9 +35,13 @@ int writeVersionReport(const Installation& where, MessageWriter& say)
     noteError();
     say.bareText(stdout, msgPathToCmd, cmdDirectory);
     noteError();
-    std::printf("    ORLTGT          = %s\n", where.targetDirectory.get());
+    std::fputs("    ORLTGT          = ", stdout);
+    platformWriteText(stdout, where.targetDirectory.get());
+    std::fputs("\n", stdout);
     noteError();
-    std::printf("    KORVUNDIR       = %s\n", root ? root : "");
+    std::fputs("    KORVUNDIR       = ", stdout);
+    platformWriteText(stdout, root ? root : "");
+    std::fputs("\n", stdout);
     noteError();
     if (std::fflush(stdout) != 0 && error == 0)
         error = errno;
@@ -81,7 +85,7 @@ LaunchEnd startUp(const ProcessArguments& process, const QString& catalogs)
 {
     Installation where;
     Status status = resolveInstallation(process.count > 0 ? process.values[0] : "", where);
-    MessageWriter say(catalogs, where.programName.get(), where.productVariant);
+    MessageWriter say(catalogs, where.programName.get(), where.productVariant, platformWriteText);
     if (status == Status::Ok && process.count == 2 && matchOption(process.values[1], "-VERSION", '\0', 2, say)) {
         int error = writeVersionReport(where, say);
         if (error != 0)

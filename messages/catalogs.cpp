@@ -1,31 +1,9 @@
 #include "messages/catalogs.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QTranslator>
 
-#include <cstdio>
-#include <cstdlib>
-
-QString catalogDirectory()
-{
-    QString root = QString::fromLocal8Bit(qgetenv("KORVUNDIR"));
-    if (root.isEmpty()) {
-        std::fputs("Fatal Error: please setup KORVUNDIR environment variable.\n", stderr);
-        std::exit(1);
-    }
-    // The root is used as given: a trailing separator in it stays.
-    QFileInfo directory(root + QDir::separator() + QLatin1String("lib") + QDir::separator() +
-                        QLatin1String("locale"));
-    if (!directory.isDir()) {
-        std::fprintf(stderr, "Fatal Error: directory doesn't exist '%s'\n",
-                     directory.filePath().toLocal8Bit().constData());
-        std::exit(1);
-    }
-    return directory.filePath();
-}
 
 void loadMessageCatalogs(const QString& directory, QCoreApplication* application,
                          QTranslator* launcherTranslator, QTranslator* identityTranslator)

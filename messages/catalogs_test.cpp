@@ -97,44 +97,14 @@ TEST(LineForms, ProductVariantSelectsTheLabel)
               "M+VQ tool - The preceding command-line caused an error\n");
 }
 
-class CatalogDirectory : public testing::Test {
+class CatalogLoading : public testing::Test {
 protected:
     TempTree tree;
 };
 
-TEST_F(CatalogDirectory, RootUnsetOrEmptyIsFatal)
-{
-    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-        EnvGuard root("KORVUNDIR", value);
-        EXPECT_EXIT(catalogDirectory(), testing::ExitedWithCode(1),
-                    "^Fatal Error: please setup KORVUNDIR environment variable.\n$");
-    }
-}
-
-// Fixed fixture paths: a death test may run in a new process of its own.
-TEST(CatalogDirectoryFatal, MissingDirectoryOrFileIsFatal)
-{
-    for (const char* root : {TEST_SOURCE_DIR "/fixtures/no-such-root", TEST_SOURCE_DIR "/fixtures/locale-is-a-file"}) {
-        EnvGuard guard("KORVUNDIR", root);
-        // The path is the one the file information gives back (with "/" on Windows).
-        std::string shown = QDir::fromNativeSeparators(QString::fromLocal8Bit(root)).toStdString() + "/lib/locale";
-        std::string expected = "^" + regexEscape("Fatal Error: directory doesn't exist '" + shown + "'\n") + "$";
-        EXPECT_EXIT(catalogDirectory(), testing::ExitedWithCode(1), expected) << root;
-    }
-}
-
-TEST_F(CatalogDirectory, RootIsUsedAsGiven)
-{
-    tree.makeDir("lib/locale");
-    std::string withSeparator = tree.path() + sep();
-    EnvGuard root("KORVUNDIR", withSeparator.c_str());
-    std::string expected = tree.path() + sep() + sep() + "lib" + sep() + "locale";
-    EXPECT_EQ(QDir::fromNativeSeparators(catalogDirectory()), QDir::fromNativeSeparators(QString::fromStdString(expected)));
-}
-
 // Catalogs named for the current locale are installed; a broken one is
 // skipped without a word and its texts stay English.
-TEST_F(CatalogDirectory, LoadsCatalogsOfTheLocaleAndSkipsBrokenOnes)
+TEST_F(CatalogLoading, LoadsCatalogsOfTheLocaleAndSkipsBrokenOnes)
 {
     tree.makeDir("lib/locale");
     EnvGuard root("KORVUNDIR", tree.path().c_str());
@@ -146,7 +116,7 @@ TEST_F(CatalogDirectory, LoadsCatalogsOfTheLocaleAndSkipsBrokenOnes)
         tree.writeFile("lib/locale/zevoident_" + locale + ".qm", broken);
 
     QTranslator launcher, identity;
-    std::string err = stderrOf([&] { loadMessageCatalogs(catalogDirectory(), QCoreApplication::instance(), &launcher, &identity); });
+    std::string err = stderrOf([&] { loadMessageCatalogs(QString::fromStdString(tree / "lib/locale"), QCoreApplication::instance(), &launcher, &identity); });
     EXPECT_EQ(err, "");
     MessageWriter say(QString(), "tool", 0);
     EXPECT_EQ(say.formatMessage(msgErrorPrefix).toStdString(), "FEHLER:");
@@ -156,7 +126,7 @@ TEST_F(CatalogDirectory, LoadsCatalogsOfTheLocaleAndSkipsBrokenOnes)
     EXPECT_EQ(say.formatMessage(msgErrorPrefix).toStdString(), "ERROR:");
 }
 
-TEST_F(CatalogDirectory, TruncatedCatalogIsSkipped)
+TEST_F(CatalogLoading, TruncatedCatalogIsSkipped)
 {
     tree.makeDir("lib/locale");
     EnvGuard root("KORVUNDIR", tree.path().c_str());
@@ -166,7 +136,7 @@ TEST_F(CatalogDirectory, TruncatedCatalogIsSkipped)
     QByteArray bytes = whole.readAll();
     tree.writeFile("lib/locale/perllauncher_" + locale + ".qm", bytes.left(bytes.size() / 2).toStdString());
     QTranslator launcher, identity;
-    std::string err = stderrOf([&] { loadMessageCatalogs(catalogDirectory(), QCoreApplication::instance(), &launcher, &identity); });
+    std::string err = stderrOf([&] { loadMessageCatalogs(QString::fromStdString(tree / "lib/locale"), QCoreApplication::instance(), &launcher, &identity); });
     EXPECT_EQ(err, "");
     MessageWriter say(QString(), "tool", 0);
     EXPECT_EQ(say.formatMessage(msgErrorPrefix).toStdString(), "ERROR:");

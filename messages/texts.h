@@ -32,6 +32,8 @@ inline constexpr MessageText msgCannotStart = {
 inline constexpr MessageText msgInterpreterNotFound = {
     "Message", QT_TRANSLATE_NOOP3("Message", "Interpreter \"%1\" not found, so the fallback program was tried\n",
                                   "%1 is a path")};
+inline constexpr MessageText msgPathTooLong = {
+    "Message", QT_TRANSLATE_NOOP3("Message", "ERROR: Path too long for this system: %1\n", "%1 is a path")};
 inline constexpr MessageText msgPrecedingCommandLine = {
     "Message", QT_TRANSLATE_NOOP3("Message", "The preceding command-line caused an error\n", "")};
 inline constexpr MessageText msgFollowingCommandLine = {

@@ -6,8 +6,14 @@
 
 #include <cstring>
 
-MessageWriter::MessageWriter(const QString& catalogDirectory, const char* programName, int productVariant)
-    : catalogDirectory_(catalogDirectory), programName_(programName ? programName : ""),
+void writeBytes(std::FILE* stream, const char* text)
+{
+    std::fputs(text, stream);
+}
+
+MessageWriter::MessageWriter(const QString& catalogDirectory, const char* programName, int productVariant,
+                             TextSink sink)
+    : catalogDirectory_(catalogDirectory), sink_(sink), programName_(programName ? programName : ""),
       productVariant_(productVariant)
 {
 }
@@ -66,8 +72,8 @@ QString MessageWriter::formatMessage(const MessageText& message, const char* arg
 
 void MessageWriter::writeLabelledLine(std::FILE* stream, const QString& message, const char* end)
 {
-    std::fprintf(stream, "%s %s - %s%s", identityLabel().toLocal8Bit().constData(), programName_.constData(),
-                 message.toLocal8Bit().constData(), end);
+    QByteArray line = identityLabel().toLocal8Bit() + ' ' + programName_ + " - " + message.toLocal8Bit() + end;
+    sink_(stream, line.constData());
 }
 
 void MessageWriter::identityLine(std::FILE* stream, const MessageText& message, const char* arg1, const char* arg2)
@@ -89,7 +95,7 @@ void MessageWriter::errorLine(std::FILE* stream, Status status, int systemError)
 
 void MessageWriter::bareText(std::FILE* stream, const MessageText& message, const char* arg1)
 {
-    std::fputs(formatMessage(message, arg1).toLocal8Bit().constData(), stream);
+    sink_(stream, formatMessage(message, arg1).toLocal8Bit().constData());
 }
 
 void MessageWriter::ambiguousOption(const char* argument, const char* option)

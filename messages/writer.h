@@ -18,11 +18,19 @@
 #include <cstdio>
 #include <optional>
 
+// Writes text in the local 8-bit encoding to a stream. The launcher's writer
+// is the platform's (a Windows console gets the characters); by default the
+// bytes are written as they are.
+using TextSink = void (*)(std::FILE* stream, const char* text);
+
+void writeBytes(std::FILE* stream, const char* text);
+
 class MessageWriter {
 public:
     // catalogDirectory: where the catalogs lie (checked beforehand); an empty
     // directory name loads none.
-    MessageWriter(const QString& catalogDirectory, const char* programName, int productVariant);
+    MessageWriter(const QString& catalogDirectory, const char* programName, int productVariant,
+                  TextSink sink = writeBytes);
     ~MessageWriter();
     MessageWriter(const MessageWriter&) = delete;
     MessageWriter& operator=(const MessageWriter&) = delete;
@@ -57,6 +65,7 @@ private:
     void writeLabelledLine(std::FILE* stream, const QString& message, const char* end);
 
     QString catalogDirectory_;
+    TextSink sink_;
     QByteArray programName_;
     int productVariant_;
     bool ambiguityReported_ = false;

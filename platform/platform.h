@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // Directory separator used wherever the launcher composes a path ("\" or "/").
 char platformDirSeparator();
@@ -32,6 +33,16 @@ std::uint32_t platformShortPath(const char* path, char* buffer, std::uint32_t si
 
 // True when the path names an existing regular file.
 bool platformIsRegularFile(const char* path);
+
+// True when the system refuses the path for its length (Windows without
+// long-path support: MAX_PATH and more; POSIX: ENAMETOOLONG), so that a
+// failed file test says nothing about whether the file is there.
+bool platformPathTooLong(const char* path);
+
+// Writes text in the local 8-bit encoding to stream (stdout or stderr): as
+// Unicode when the stream is a Windows console, whose own code page need not
+// be the local one; as the bytes themselves everywhere else.
+void platformWriteText(std::FILE* stream, const char* text);
 
 // Hands the entry "NAME=value" to the runtime's environment, which keeps it
 // (or its own copy) for the rest of the run. Returns 0 on success.

@@ -171,6 +171,17 @@ bool platformIsRegularFile(const char* path)
     return stat(path, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool platformPathTooLong(const char* path)
+{
+    struct stat status;
+    return stat(path, &status) != 0 && errno == ENAMETOOLONG;
+}
+
+void platformWriteText(std::FILE* stream, const char* text)
+{
+    std::fputs(text, stream);
+}
+
 int platformPutEnv(OwnedString entry)
 {
     // setenv keeps its own copy, so the entry is released here and nothing

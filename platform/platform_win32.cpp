@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <io.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -18,6 +20,27 @@ namespace {
 BOOL WINAPI ignoreInterrupt(DWORD event)
 {
     return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+}
+
+// A job that takes the child with it when the launcher ends: whatever ends
+// the launcher closes its handle to the job, and the system then kills the
+// processes in it. The job handle is not inherited, so the child cannot keep
+// the job alive. With silent breakaway the script's own children start
+// outside the job, so a program the script leaves running on purpose is never
+// touched. Null when the system gives no such job.
+HANDLE createKillOnCloseJob()
+{
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (!job)
+        return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
+    ZeroMemory(&limits, sizeof limits);
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
 }
 
 } // namespace
@@ -59,6 +82,48 @@ bool platformIsRegularFile(const char* path)
     return _stat64i32(path, &status) == 0 && (status.st_mode & 0xF000) == 0x8000;
 }
 
+bool platformPathTooLong(const char* path)
+{
+    // The 8-bit file functions convert the name into a buffer of MAX_PATH
+    // characters unless long paths are enabled; a longer name fails with this
+    // error whether or not the file exists.
+    return GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILENAME_EXCED_RANGE;
+}
+
+void platformWriteText(std::FILE* stream, const char* text)
+{
+    // A message may report the error of the call before it: it stays.
+    DWORD lastError = GetLastError();
+    int descriptor = _fileno(stream);
+    HANDLE handle = descriptor >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)) : INVALID_HANDLE_VALUE;
+    DWORD mode = 0;
+    int length = 0;
+    std::unique_ptr<wchar_t, ModuleFree> wide;
+    // A console shows bytes in its own (OEM) code page, not in the ANSI one
+    // the text is in: it gets the characters instead. Without memory for
+    // them the bytes are still better than nothing.
+    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+        length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+        if (length > 0)
+            wide.reset(static_cast<wchar_t*>(launcherAlloc(static_cast<std::size_t>(length) * sizeof(wchar_t))));
+    }
+    if (!wide || MultiByteToWideChar(CP_ACP, 0, text, -1, wide.get(), length) != length) {
+        std::fputs(text, stream);
+        SetLastError(lastError);
+        return;
+    }
+    // What the runtime still buffers was written before this text.
+    std::fflush(stream);
+    const wchar_t* next = wide.get();
+    DWORD left = static_cast<DWORD>(length - 1);
+    DWORD written = 0;
+    while (left > 0 && WriteConsoleW(handle, next, left, &written, nullptr) && written > 0) {
+        next += written;
+        left -= written;
+    }
+    SetLastError(lastError);
+}
+
 int platformPutEnv(OwnedString entry)
 {
     // The runtime may keep the entry itself in its environment, so it is
@@ -94,13 +159,39 @@ SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
     ZeroMemory(&process, sizeof process);
 
     SetConsoleCtrlHandler(ignoreInterrupt, TRUE);
+    // With a job the child starts suspended, so that it cannot start anything
+    // before it is in the job; without one it starts as it always did.
+    HANDLE job = createKillOnCloseJob();
+    DWORD flags = NORMAL_PRIORITY_CLASS | (job ? CREATE_SUSPENDED : 0);
     // CreateProcessA does not write to the command line; only the wide
     // version may.
-    if (!CreateProcessA(program, const_cast<char*>(commandLine), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
-                        nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessA(program, const_cast<char*>(commandLine), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                        &startup, &process)) {
         int error = static_cast<int>(GetLastError());
+        if (job)
+            CloseHandle(job);
         SetConsoleCtrlHandler(ignoreInterrupt, FALSE);
         return {SpawnEnd::NotCreated, 0, error};
+    }
+    if (job) {
+        // The launcher's own job may refuse a second one (before Windows 8
+        // every job does): the child then runs outside any job of ours.
+        if (!AssignProcessToJobObject(job, process.hProcess)) {
+            CloseHandle(job);
+            job = nullptr;
+        }
+        // A child that cannot be resumed would never run: it is ended and
+        // counts as not started.
+        if (ResumeThread(process.hThread) == static_cast<DWORD>(-1)) {
+            int error = static_cast<int>(GetLastError());
+            TerminateProcess(process.hProcess, 1);
+            CloseHandle(process.hProcess);
+            CloseHandle(process.hThread);
+            if (job)
+                CloseHandle(job);
+            SetConsoleCtrlHandler(ignoreInterrupt, FALSE);
+            return {SpawnEnd::NotCreated, 0, error};
+        }
     }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
@@ -108,6 +199,8 @@ SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
     int error = haveCode ? 0 : static_cast<int>(GetLastError());
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
+    if (job)
+        CloseHandle(job);
     SetConsoleCtrlHandler(ignoreInterrupt, FALSE);
     if (!haveCode)
         return {SpawnEnd::NoExitCode, 0, error};

@@ -133,5 +133,12 @@
         <translation>Interpreter &quot;%1&quot; nicht gefunden, daher wurde das Ersatzprogramm versucht
 </translation>
     </message>
+    <message>
+        <source>ERROR: Path too long for this system: %1
+</source>
+        <comment>%1 is a path</comment>
+        <translation>FEHLER: Pfad zu lang für dieses System: %1
+</translation>
+    </message>
 </context>
 </TS>

@@ -286,6 +286,28 @@ TEST(Fallback, RunsNameOrgWithoutTheInterpreter)
     EXPECT_EQ(dry.err, "\"tool_org\"  -## x\n");
 }
 
+// An interpreter path the system refuses for its length says so and runs
+// nothing: the fallback program beside it must not start in its place.
+TEST(Fallback, NeverTakenForAPathTooLong)
+{
+    Suite suite;
+    suite.addLauncher("tool");
+    std::string cwd = suite.path("work");
+    suite.tree().makeDir("work");
+    ASSERT_EQ(symlink(PROBE_BINARY, (cwd + "/tool_org").c_str()), 0);
+    // One component longer than any file system takes.
+    std::string bin = suite.path(std::string(300, 'b'));
+    for (const char* lang : {"C", "de_DE.UTF-8"}) {
+        ProcessResult r = suite.runTool("tool", {"x"}, {{"ORLEMBIN=" + bin, std::string("LANG=") + lang}, {}, cwd, ""});
+        EXPECT_EQ(r.status, 1) << lang;
+        EXPECT_EQ(r.out, "") << lang;
+        EXPECT_EQ(r.err, std::string(lang) == "C"
+                             ? "Korvun tool - ERROR: Path too long for this system: " + bin + "/Korvunperl\n"
+                             : "Korvun tool - FEHLER: Pfad zu lang für dieses System: " + bin + "/Korvunperl\n")
+            << lang;
+    }
+}
+
 TEST(Catalogs, RootUnsetEmptyOrAFile)
 {
     Suite suite;

@@ -7,10 +7,12 @@
 //   PROBE_EXIT=N    exit with status N (default 0)
 //   PROBE_SIGNAL=N  die of signal N
 //   PROBE_STDERR=T  write T to standard error first
-//   PROBE_READY=F   create file F once set up, then wait for a signal;
-//                   SIGINT makes it exit with 130
+//   PROBE_READY=F   write its process id into file F once set up, then wait
+//                   for a signal; SIGINT makes it exit with 130
 #include "platform/platform.h"
 #include "platform/windows_args.h"
+
+#include <QCoreApplication>
 
 #include <chrono>
 #include <csignal>
@@ -77,8 +79,10 @@ int main(int argc, char** argv)
         std::fputs(text, stderr);
     if (const char* ready = std::getenv("PROBE_READY")) {
         std::signal(SIGINT, exitOnInterrupt);
-        if (std::FILE* file = std::fopen(ready, "w"))
+        if (std::FILE* file = std::fopen(ready, "w")) {
+            std::fprintf(file, "%lld\n", static_cast<long long>(QCoreApplication::applicationPid()));
             std::fclose(file);
+        }
         for (;;)
             std::this_thread::sleep_for(std::chrono::seconds(1));
     }

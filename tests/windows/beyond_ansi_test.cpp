@@ -1,0 +1,418 @@
+// The Windows launcher beyond the ANSI code page, under Wine: its manifest
+// makes the code page UTF-8, so arguments and suite paths in any script reach
+// the child intact; the launcher built without it behaves the same within
+// its code page. Also: a terminated launcher takes its child with it, the
+// version resource, an installation root too long for the system, and
+// messages written to a console.
+#include "launcher/version.h"
+#include "support/probe_report.h"
+#include "support/test_support.h"
+#include "win_process.h"
+
+#include <QFile>
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// The UTF-8 text in the given code page, as a program running in it sees it.
+std::string inCodePage(const std::string& utf8, UINT codePage)
+{
+    std::wstring wide(utf8.size(), L'\0');
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                                static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(n));
+    std::string out(wide.size() * 4, '\0');
+    int m = WideCharToMultiByte(codePage, 0, wide.data(), n, out.data(), static_cast<int>(out.size()), nullptr,
+                                nullptr);
+    out.resize(static_cast<std::size_t>(m));
+    return out;
+}
+
+void copyFile(const std::string& from, const std::string& to)
+{
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(from), QString::fromStdString(to))) << from << " -> " << to;
+}
+
+// A suite below top (relative to the tree): root with catalogs and the probe
+// as interpreter, and the launcher as suite\cmd\tool.exe with tool.pl.
+struct SuiteLayout {
+    SuiteLayout(const TempTree& tree, const std::string& top, const char* launcher) : tree(tree)
+    {
+        base = tree / top;
+        for (const char* dir : {"root/lib/locale", "root/lib/perl", "root/bin/intel/win32", "suite/cmd"})
+            tree.makeDir(top + "/" + dir);
+        copyFile(launcher, base + "\\suite\\cmd\\tool.exe");
+        copyFile(PROBE_BINARY, base + "\\root\\bin\\intel\\win32\\Korvunperl.exe");
+        for (const char* catalog : {"perllauncher_de.qm", "zevoident_de.qm"})
+            copyFile(std::string(LAUNCHER_LOCALE_DIR "/") + catalog, base + "\\root\\lib\\locale\\" + catalog);
+        tree.writeFile(top + "/suite/cmd/tool.pl", "");
+        cmd = shortForm(base + "\\suite\\cmd");
+        interpreterDir = shortForm(base + "\\root\\bin\\intel\\win32");
+        perlLib = shortForm(base + "\\root\\lib\\perl");
+        prefix = "\"" + interpreterDir + "\\Korvunperl.exe\" \"-I" + perlLib + "\" \"" + cmd + "\\tool.pl\" ";
+    }
+
+    // Runs tool.exe with the exact raw command line, found through PATH;
+    // ORLEMBIN is set only when given.
+    WinRun launch(const std::string& raw, const char* orlembin = nullptr) const
+    {
+        EnvGuard root("KORVUNDIR", (base + "\\root").c_str());
+        EnvGuard path("PATH", (base + "\\suite\\cmd;C:\\windows\\system32;C:\\windows").c_str());
+        EnvGuard target("ORLTGT", nullptr);
+        EnvGuard bin("ORLEMBIN", orlembin);
+        WinRun run = runWindows(base + "\\suite\\cmd\\tool.exe", raw, tree.path());
+        run.out = withoutCarriageReturns(run.out);
+        run.err = withoutCarriageReturns(run.err);
+        return run;
+    }
+
+    const TempTree& tree;
+    std::string base, cmd, interpreterDir, perlLib, prefix;
+};
+
+TEST(WindowsManifest, CodePageIsUtf8WhereTheManifestIsEmbedded)
+{
+    // The test program carries the launcher's manifest resource.
+    EXPECT_EQ(GetACP(), 65001u);
+
+    HMODULE image = LoadLibraryExA(LAUNCHER_BINARY, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(image, nullptr);
+    HRSRC resource = FindResourceA(image, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    ASSERT_NE(resource, nullptr);
+    const char* data = static_cast<const char*>(LockResource(LoadResource(image, resource)));
+    std::string manifest(data, SizeofResource(image, resource));
+    FreeLibrary(image);
+    for (const char* setting : {">UTF-8</activeCodePage>", ">true</longPathAware>", "level=\"asInvoker\"",
+                                "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"})
+        EXPECT_NE(manifest.find(setting), std::string::npos) << setting;
+
+    HMODULE plain = LoadLibraryExA(LAUNCHER_ANSI_BINARY, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(FindResourceA(plain, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24)), nullptr);
+    FreeLibrary(plain);
+}
+
+// One launcher in one suite directory, with arguments that its code page
+// can carry.
+struct CodePageCase {
+    const char* name;
+    const char* launcher;
+    UINT codePage; // the launcher's ANSI code page under Wine
+    std::string top;
+    Args args;
+};
+
+std::vector<CodePageCase> codePageCases()
+{
+    const std::string westernTop = "Suite café Müller";
+    const Args western = {"café", "Grüße", "naïve"};
+    return {
+        {"manifest, several scripts", LAUNCHER_BINARY, 65001, "Suite Łukasz café Ελληνικά 日本語",
+         {"Łukasz", "café", "Ελληνικά", "日本語.txt", "Ωμέγα-中文"}},
+        {"manifest, western", LAUNCHER_BINARY, 65001, westernTop, western},
+        {"without manifest, western", LAUNCHER_ANSI_BINARY, 1252, westernTop, western},
+    };
+}
+
+// Arguments and suite paths reach the probe byte for byte (the probe runs in
+// UTF-8; the suite's own directories arrive in their short forms, a given
+// ORLEMBIN as it is), -## echoes them in the launcher's code page, the
+// catalogs below the suite's directory load, short names are real, and the
+// version report names the paths.
+TEST(WindowsCodePage, SuiteBelowNonAsciiDirectoryEndToEnd)
+{
+    for (const CodePageCase& c : codePageCases()) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        SuiteLayout suite(tree, c.top, c.launcher);
+        EXPECT_NE(suite.cmd.find('~'), std::string::npos) << suite.cmd;
+
+        std::string tail;
+        for (const std::string& arg : c.args)
+            tail += " " + arg;
+        // The harness speaks UTF-8; the launcher reads the same line in its
+        // own code page.
+        WinRun run = suite.launch("tool" + tail);
+        ProbeReport probe = parseProbe(run.out);
+        ASSERT_TRUE(probe.ran) << run.err;
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(probe.commandLine, suite.prefix + tail);
+        ASSERT_GE(probe.args.size(), 3u);
+        EXPECT_EQ(Args(probe.args.begin() + 3, probe.args.end()), c.args);
+        EXPECT_EQ(probe.args.at(2), suite.cmd + "\\tool.pl");
+        EXPECT_EQ(probe.vars["ORLTGT"], suite.cmd.substr(0, suite.cmd.size() - 4));
+        EXPECT_EQ(probe.vars["ORLEMBIN"], suite.interpreterDir);
+
+        // A given ORLEMBIN is used as it is, long form and all: the
+        // interpreter is started by its name in the suite's characters.
+        std::string given = suite.base + "\\root\\bin\\intel\\win32";
+        ProbeReport named = parseProbe(suite.launch("tool" + tail, given.c_str()).out);
+        ASSERT_TRUE(named.ran);
+        EXPECT_EQ(named.args.at(0), given + "\\Korvunperl.exe");
+        EXPECT_EQ(named.commandLine.substr(0, given.size() + 1), "\"" + given);
+        EXPECT_EQ(named.vars["ORLEMBIN"], given);
+
+        WinRun dry = suite.launch("tool -##" + tail);
+        EXPECT_EQ(dry.status, 0);
+        EXPECT_EQ(dry.out, "");
+        EXPECT_EQ(dry.err, inCodePage(suite.prefix + " -##" + tail + "\n", c.codePage));
+
+        WinRun report = suite.launch("tool -V");
+        EXPECT_EQ(report.out, inCodePage("Korvun tool - INFO\n  Product version   : 8.2.0.1.070.020\n"
+                                         "  Current settings  :\n    Path to cmd     = " + suite.cmd +
+                                             "\n    ORLTGT          = " + suite.cmd.substr(0, suite.cmd.size() - 4) +
+                                             "\n    KORVUNDIR       = " + suite.base + "\\root\n",
+                                         c.codePage));
+
+        EnvGuard lang("LANG", "de_DE.UTF-8");
+        EnvGuard all("LC_ALL", "de_DE.UTF-8");
+        WinRun german = suite.launch("tool \"\"");
+        EXPECT_EQ(german.err, "Korvun tool - WARNUNG: Unbekannte Option \"\" ignoriert\n"
+                              "Korvun tool - WARNUNG: Unbekannte Option \"\" ignoriert\n");
+    }
+}
+
+// On a system that ignores the manifest, characters outside the code page
+// are lost before the launcher sees them: what the manifest is for.
+TEST(WindowsCodePage, WithoutManifestOtherScriptsAreLost)
+{
+    TempTree tree;
+    SuiteLayout suite(tree, "Suite", LAUNCHER_ANSI_BINARY);
+    ProbeReport probe = parseProbe(suite.launch("tool 日本 中文").out);
+    ASSERT_GE(probe.args.size(), 5u);
+    EXPECT_EQ(probe.args[3], "??");
+    EXPECT_EQ(probe.args[4], "??");
+}
+
+// Starts the launcher without waiting for it; stdout and stderr go to NUL.
+PROCESS_INFORMATION startDetached(const std::string& application, const std::string& commandLine,
+                                  const std::string& cwd)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE null = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                              nullptr);
+    STARTUPINFOA startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = null;
+    startup.hStdError = null;
+    PROCESS_INFORMATION process;
+    ZeroMemory(&process, sizeof process);
+    std::string line = commandLine;
+    if (!CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &startup,
+                        &process))
+        ZeroMemory(&process, sizeof process);
+    CloseHandle(null);
+    return process;
+}
+
+// The probe writes its process id into the ready file once it waits.
+DWORD waitForReadyProbe(const std::string& ready, HANDLE launcher)
+{
+    for (int i = 0; i < 3000; ++i) {
+        std::ifstream file(ready);
+        std::string line;
+        if (std::getline(file, line) && !line.empty() && file.good())
+            return static_cast<DWORD>(std::stoul(line));
+        if (WaitForSingleObject(launcher, 0) == WAIT_OBJECT_0)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+// Task Manager, a build tool's time-out or a CI job ends the launcher with
+// TerminateProcess: the script it runs must not go on, orphaned.
+TEST(WindowsJob, TerminatedLauncherTakesItsChild)
+{
+    TempTree tree;
+    SuiteLayout suite(tree, "Suite", LAUNCHER_BINARY);
+    std::string ready = tree / "ready";
+    EnvGuard root("KORVUNDIR", (suite.base + "\\root").c_str());
+    EnvGuard path("PATH", (suite.base + "\\suite\\cmd;C:\\windows\\system32;C:\\windows").c_str());
+    EnvGuard target("ORLTGT", nullptr);
+    EnvGuard bin("ORLEMBIN", nullptr);
+    EnvGuard probeReady("PROBE_READY", ready.c_str());
+    PROCESS_INFORMATION launcher = startDetached(suite.base + "\\suite\\cmd\\tool.exe", "tool x", tree.path());
+    ASSERT_NE(launcher.hProcess, nullptr);
+    DWORD childId = waitForReadyProbe(ready, launcher.hProcess);
+    ASSERT_NE(childId, 0u) << "the probe did not start";
+    HANDLE child = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, childId);
+    ASSERT_NE(child, nullptr);
+
+    EXPECT_TRUE(TerminateProcess(launcher.hProcess, 9));
+    WaitForSingleObject(launcher.hProcess, INFINITE);
+    // A generous bound: gone is what counts, not how fast.
+    DWORD waited = WaitForSingleObject(child, 30000);
+    EXPECT_EQ(waited, static_cast<DWORD>(WAIT_OBJECT_0)) << "the child outlived its launcher";
+    if (waited != WAIT_OBJECT_0)
+        TerminateProcess(child, 1);
+    CloseHandle(child);
+    CloseHandle(launcher.hProcess);
+    CloseHandle(launcher.hThread);
+}
+
+std::string versionString(const std::vector<char>& block, const char* name)
+{
+    char* value = nullptr;
+    UINT length = 0;
+    std::string key = std::string("\\StringFileInfo\\040904B0\\") + name;
+    if (!VerQueryValueA(block.data(), key.c_str(), reinterpret_cast<void**>(&value), &length) || !value)
+        return "<none>";
+    return std::string(value);
+}
+
+TEST(WindowsVersionResource, ReadBackLikeExplorer)
+{
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeA(LAUNCHER_BINARY, &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(LAUNCHER_BINARY, 0, size, block.data()));
+    EXPECT_EQ(versionString(block, "ProductVersion"), "8.2.0.1.070.020");
+    // The same source as the version report.
+    EXPECT_EQ(versionString(block, "ProductVersion"), launcherProductVersion);
+    EXPECT_EQ(versionString(block, "FileVersion"), launcherProductVersion);
+    EXPECT_EQ(versionString(block, "ProductName"), "perllauncher");
+    EXPECT_EQ(versionString(block, "FileDescription"), "Runs a tool suite's Perl scripts as native commands");
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwProductVersionMS, (8u << 16) | 2u);
+    EXPECT_EQ(fixed->dwProductVersionLS, (0u << 16) | 1u);
+    EXPECT_EQ(fixed->dwFileVersionMS, (8u << 16) | 2u);
+    EXPECT_EQ(fixed->dwFileVersionLS, (0u << 16) | 1u);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+}
+
+// A deep workspace: an installation root of 250 characters puts the
+// interpreter beyond MAX_PATH. The launcher runs it or says in one line
+// which path is too long; it never runs the fallback program instead.
+TEST(WindowsLongPaths, LongInstallationRootNeverFallsBack)
+{
+    TempTree tree;
+    std::string top = "Suite";
+    std::string root = tree / top;
+    for (int component = 10; root.size() + 40 < 250; ++component) {
+        top += "/deep workspace directory " + std::to_string(component);
+        root = tree / top;
+    }
+    top += "/" + std::string(250 - root.size() - 1, 'r');
+    root = tree / top;
+    ASSERT_EQ(root.size(), 250u) << root;
+    for (const char* dir : {"lib/locale", "lib/perl", "bin/intel/win32"})
+        tree.makeDir(top + "/" + dir);
+    std::string interpreter = root + "\\bin\\intel\\win32\\Korvunperl.exe";
+    copyFile(PROBE_BINARY, interpreter);
+    for (const char* catalog : {"perllauncher_de.qm", "zevoident_de.qm"})
+        copyFile(std::string(LAUNCHER_LOCALE_DIR "/") + catalog, root + "\\lib\\locale\\" + catalog);
+    tree.makeDir("suite/cmd");
+    copyFile(LAUNCHER_BINARY, tree / "suite/cmd/tool.exe");
+    tree.writeFile("suite/cmd/tool.pl", "");
+    // The fallback, where the launcher would look for it.
+    copyFile(PROBE_BINARY, tree / "tool_org.exe");
+
+    EnvGuard korvundir("KORVUNDIR", root.c_str());
+    EnvGuard path("PATH", (tree / "suite/cmd" + ";C:\\windows\\system32;C:\\windows").c_str());
+    EnvGuard target("ORLTGT", nullptr);
+    EnvGuard bin("ORLEMBIN", nullptr);
+    for (const char* lang : {"C", "de_DE.UTF-8"}) {
+        EnvGuard language("LANG", lang);
+        EnvGuard all("LC_ALL", lang);
+        WinRun run = runWindows(tree / "suite/cmd/tool.exe", "tool x", tree.path());
+        std::string err = withoutCarriageReturns(run.err);
+        ProbeReport probe = parseProbe(run.out);
+        if (probe.ran) {
+            EXPECT_EQ(probe.commandLine.rfind("\"tool_org.exe\"", 0), std::string::npos) << "fallback ran";
+            EXPECT_NE(probe.args.at(0).find("Korvunperl.exe"), std::string::npos) << probe.commandLine;
+            EXPECT_EQ(run.status, 0);
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << lang;
+        EXPECT_EQ(err, std::string(lang) == "C"
+                           ? "Korvun tool - ERROR: Path too long for this system: " + interpreter + "\n"
+                           : "Korvun tool - FEHLER: Pfad zu lang für dieses System: " + interpreter + "\n")
+            << lang;
+    }
+}
+
+// The console's screen up to its cursor, as characters.
+std::wstring consoleText(HANDLE console)
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(console, &info))
+        return L"";
+    DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwCursorPosition.Y + 1);
+    std::wstring text(cells, L' ');
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(console, text.data(), cells, COORD{0, 0}, &read);
+    text.resize(read);
+    return text;
+}
+
+// A console shows the launcher's messages as the characters they are, even
+// in an OEM code page; a redirected stream (every other test here) gets the
+// code page's bytes. Wine gives a working console only to a program started
+// on a terminal: the windows_console test runs this one under a
+// pseudo-terminal and sets LAUNCHER_TEST_CONSOLE; elsewhere it is skipped.
+TEST(WindowsConsole, MessagesAreWrittenAsCharacters)
+{
+    HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (!GetConsoleMode(console, &mode)) {
+        if (std::getenv("LAUNCHER_TEST_CONSOLE"))
+            FAIL() << "no console on standard error";
+        GTEST_SKIP() << "standard error is no console; the windows_console test runs this on a terminal";
+    }
+    UINT oldCodePage = GetConsoleOutputCP();
+    ASSERT_TRUE(SetConsoleOutputCP(437));
+
+    TempTree tree;
+    SuiteLayout suite(tree, "Suite Ελληνικά 日本語", LAUNCHER_BINARY);
+    // The too-long line carries a German umlaut and the path: an
+    // interpreter directory beyond MAX_PATH gives it.
+    std::string bin = suite.base + "\\" + std::string(240, 'b') + "\\Ωμέγα";
+    EnvGuard root("KORVUNDIR", (suite.base + "\\root").c_str());
+    EnvGuard orlembin("ORLEMBIN", bin.c_str());
+    EnvGuard path("PATH", (suite.base + "\\suite\\cmd;C:\\windows\\system32;C:\\windows").c_str());
+    EnvGuard target("ORLTGT", nullptr);
+    EnvGuard lang("LANG", "de_DE.UTF-8");
+    EnvGuard all("LC_ALL", "de_DE.UTF-8");
+
+    // The launcher inherits this program's console as its standard streams.
+    STARTUPINFOA startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    std::string line = "tool x";
+    ASSERT_TRUE(CreateProcessA((suite.base + "\\suite\\cmd\\tool.exe").c_str(), line.data(), nullptr, nullptr,
+                               TRUE, 0, nullptr, tree.path().c_str(), &startup, &process));
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    std::wstring shown = consoleText(console);
+    SetConsoleOutputCP(oldCodePage);
+
+    EXPECT_EQ(code, 1u);
+    EXPECT_NE(shown.find(L"Korvun tool - FEHLER: Pfad zu lang f\u00fcr dieses System: "), std::wstring::npos);
+    EXPECT_NE(shown.find(L"\u03a9\u03bc\u03ad\u03b3\u03b1\\Korvunperl.exe"), std::wstring::npos);
+}
+
+} // namespace
