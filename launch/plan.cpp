@@ -14,20 +14,24 @@ constexpr int interpreterLeadingItems = 3;
 constexpr int fallbackLeadingItems = 1;
 
 // The script in the cmd directory, else in the scripts directory (in its
-// short form), whether or not it exists there.
+// short form), whether or not it exists there. A launcher that does not know
+// its own directory has no cmd-directory script: a bare name would be taken
+// from the current directory.
 int buildScriptPath()
 {
     LauncherState& state = launcherState;
-    int status = buildFilePath(&state.scriptPath, state.programName, ".pl", state.cmdDirectory);
-    if (status != 0 || isRegularFile(state.scriptPath))
-        return status;
+    if (state.cmdDirectory) {
+        int status = buildFilePath(&state.scriptPath, state.programName, ".pl", state.cmdDirectory);
+        if (status != 0 || isRegularFile(state.scriptPath))
+            return status;
+        state.scriptPath[0] = '\0';
+    }
     char* shortScripts = nullptr;
-    status = shortPathConversion(state.scriptsDirectory, &shortScripts);
+    int status = shortPathConversion(state.scriptsDirectory, &shortScripts);
     if (status != 0)
         return status;
     launcherFree(state.scriptsDirectory);
     state.scriptsDirectory = shortScripts;
-    state.scriptPath[0] = '\0';
     return buildFilePath(&state.scriptPath, state.programName, ".pl", state.scriptsDirectory);
 }
 
@@ -53,6 +57,15 @@ int buildFallbackItem(ArgVector** vector)
         status = stringAppend(name, "_org", "");
     if (status == 0)
         status = buildFilePath(name, "", platformExecutableSuffix(), nullptr);
+    // Where the platform does not take a bare name from the current
+    // directory, the fallback lies beside the launcher. Without a known cmd
+    // directory the name stays bare, and the child run refuses to start it.
+    if (status == 0 && launcherState.cmdDirectory && !platformSearchesCurrentDirectory(*name)) {
+        char* besideLauncher = nullptr;
+        status = buildFilePath(&besideLauncher, *name, nullptr, launcherState.cmdDirectory);
+        launcherFree(*name);
+        *name = besideLauncher;
+    }
     if (status == 0)
         status = argVectorAddOrExtend(vector, *name, " ");
     return status;

@@ -72,13 +72,35 @@ TEST_F(LaunchPlan, InterpreterModeScriptDirectories)
     EXPECT_EQ(leadingItemsOf("a.b"), head + tree / "cmd/a.pl" + "\"");
 }
 
+// The fallback is named bare where the platform takes it from the current
+// directory (Windows without its opt-out), else it lies in the cmd directory.
 TEST_F(LaunchPlan, FallbackWithoutARegularInterpreterFile)
 {
-    std::string fallback = "\"a.b_org" + std::string(platformExecutableSuffix()) + "\"";
+    std::string name = "a.b_org" + std::string(platformExecutableSuffix());
+    std::string fallback = "\"" + (platformSearchesCurrentDirectory(name.c_str()) ? name : tree / ("cmd/" + name)) + "\"";
     EXPECT_EQ(leadingItemsOf("a.b"), fallback);
     launcherStateReset();
     tree.makeDir("bin/Korvunperl" + std::string(platformExecutableSuffix()));
     EXPECT_EQ(leadingItemsOf("a.b"), fallback);
+}
+
+// A launcher that does not know its own directory (ORLTGT given) takes the
+// script from the scripts directory, never a bare name from the current one.
+TEST_F(LaunchPlan, UnknownCmdDirectoryHasNoScriptThere)
+{
+    tree.writeFile("bin/Korvunperl" + std::string(platformExecutableSuffix()), "", true);
+    tree.writeFile("tool.pl", "");
+    CwdGuard cwd(tree.path());
+    char* line = nullptr;
+    ASSERT_EQ(buildChildCommandLine(nullptr, 0, &line), 0);
+    const std::string tail = std::string(" ") + line + "\n";
+    launcherFree(line);
+    setState("tool");
+    launcherFree(launcherState.cmdDirectory);
+    launcherState.cmdDirectory = nullptr;
+    std::string err = stderrOf([&] { EXPECT_EQ(runLaunchPlan(nullptr), 0); });
+    EXPECT_EQ(err, "\"" + interpreter() + "\" \"-IPERLLIB\" \"" + shortForm(tree / "lib/scripts") + sep() +
+                       "tool.pl\"" + tail);
 }
 
 // Each allocation of the plan fails in turn: status 1 and nothing written

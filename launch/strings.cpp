@@ -49,14 +49,35 @@ int stringAppend(char** slot, const char* text, const char* separator)
     return growBy(slot, separator, text);
 }
 
+int stringAppendPath(char** slot, const char* part)
+{
+    char* path = *slot;
+    std::size_t length = std::strlen(path), root = platformRootLength(path);
+    while (length > root && platformIsDirSeparator(path[length - 1]))
+        --length;
+    path[length] = '\0';
+    const char separator[2] = {platformDirSeparator(), '\0'};
+    bool endsInSeparator = length > 0 && platformIsDirSeparator(path[length - 1]);
+    return growBy(slot, endsInSeparator ? "" : separator, part ? part : "");
+}
+
 int buildFilePath(char** slot, const char* name, const char* extension, const char* directory)
 {
     int status;
     if (directory) {
-        const char separator[2] = {platformDirSeparator(), '\0'};
-        status = stringAppend(slot, directory, "");
+        // The directory is composed on its own first, so that a slot that
+        // already holds text keeps it as it was.
+        char* path = nullptr;
+        status = stringDuplicate(&path, directory);
         if (status == 0)
-            status = stringAppend(slot, name, separator);
+            status = stringAppendPath(&path, name);
+        if (status == 0) {
+            status = stringAppend(slot, path, "");
+        } else {
+            launcherFree(*slot);
+            *slot = nullptr;
+        }
+        launcherFree(path);
     } else {
         status = stringAppend(slot, name, "");
     }

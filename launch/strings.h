@@ -12,7 +12,13 @@ int stringDuplicate(char** slot, const char* text);
 // and the slot is left empty.
 int stringAppend(char** slot, const char* text, const char* separator);
 
-// Appends "directory<sep>name" (or the name alone when directory is absent)
+// Appends a separator and part to the path in the slot, with exactly one
+// separator between them: trailing separators of the path go first, down to
+// its root ("/", "C:\"), which keeps its own.
+int stringAppendPath(char** slot, const char* part);
+
+// Appends "directory<sep>name" (or the name alone when directory is absent),
+// one separator between them whatever the directory ends in,
 // to what the slot holds, and puts extension in place of the name's own one:
 // when the name holds a dot, the string is cut at its last dot first. An
 // absent extension leaves the name as it is.

@@ -2,8 +2,9 @@
 // launcher's name and directories, and the small path services around it.
 #pragma once
 
-// Start of the file-name component of path: the text after its last "\" or
-// "/", the whole path when it holds neither. Null stays null.
+// Start of the file-name component of path: the text after its last
+// directory separator ("\" or "/" on Windows, "/" on POSIX), the whole path
+// when it holds none. Null stays null.
 const char* fileNameComponent(const char* path);
 
 // The file-name component without one trailing ".exe" in any letter case,
@@ -14,11 +15,21 @@ int programNameFromPath(const char* argument0, char** programName);
 // as a new heap string. Returns 0, or 1 when memory ran out.
 int shortPathConversion(const char* path, char** converted);
 
-// Directory holding name: name itself when it exists as a path (a directory
-// counts too), else the first PATH entry holding name plus the executable
-// suffix as an executable regular file. Delivers the directory's short form,
-// or null when nothing was found. Returns 0, or 1 when memory ran out.
+// Directory holding the executable file that name stands for, as the
+// system would start it: a name with a directory as given (it only has to
+// exist); a bare name in the current directory where the platform looks there
+// first (Windows, unless its opt-out is set), then in the PATH entries in
+// order, each joined with the name and the executable suffix and accepted
+// when it is an executable regular file. An empty PATH entry stands for the
+// current directory on POSIX. Delivers the directory's short form, or null
+// when nothing was found. Returns 0, or 1 when memory ran out.
 int findExecutableDirectory(const char* name, char** directory);
+
+// The target directory that a cmd directory gives: its parent when its last
+// component is "cmd" in any case (*parent is then true), a root keeping its
+// separator ("/cmd" gives "/", "Y:\cmd" gives "Y:\"); otherwise the
+// directory itself. Delivers a heap string. Returns 0, or 1 when memory ran out.
+int targetFromCmdDirectory(const char* cmdDirectory, char** target, bool* parent);
 
 // True when path names an existing regular file.
 bool isRegularFile(const char* path);
@@ -29,6 +40,8 @@ int exportEnvironment(const char* name, const char* value);
 
 // Resolves program name, cmd, target and interpreter directories, product
 // variant, scripts and Perl library directories into the launcher state, in
-// that order, stopping at the first failing step. Returns 0, 1 (no memory),
-// 10 (no ORLTGT and no cmd directory) or 7 (ORLTGT could not be exported).
-int resolveLauncherState(const char* argument0);
+// that order, stopping at the first failing step. argument0 may be null (the
+// process got no arguments); image is the running executable's path, or null
+// when unknown. Returns 0, 1 (no memory), 10 (no argument 0, or no ORLTGT and
+// no cmd directory) or 7 (ORLTGT could not be exported).
+int resolveLauncherState(const char* argument0, const char* image);

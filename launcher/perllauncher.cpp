@@ -1,5 +1,6 @@
 #include "launcher/perllauncher.h"
 
+#include "launch/alloc.h"
 #include "launch/plan.h"
 #include "launcher/discovery.h"
 #include "launcher/identity/catalogs.h"
@@ -8,6 +9,7 @@
 #include "launcher/options.h"
 #include "launcher/state.h"
 #include "launcher/version.h"
+#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
@@ -65,7 +67,11 @@ int exportForScript()
 int startUp(int argc, char** argv)
 {
     launcherState.userArguments = nullptr;
-    int status = resolveLauncherState(argc > 0 ? argv[0] : "");
+    char* image = nullptr;
+    int status = platformLauncherImage(&image);
+    if (status == 0)
+        status = resolveLauncherState(argc > 0 ? argv[0] : nullptr, image);
+    launcherFree(image);
     if (status == 0 && argc == 2 && matchOption(argv[1], "-VERSION", '\0', 2)) {
         writeVersionReport();
         return 0;
@@ -87,7 +93,7 @@ int startUp(int argc, char** argv)
 // start all the same, so its fatal errors come before anything else.
 int applicationArgc = 0;
 char** applicationArgv = nullptr;
-QString catalogs;
+QByteArray catalogs;
 std::optional<QCoreApplication> application;
 std::optional<QTranslator> launcherTranslator;
 std::optional<QTranslator> identityTranslator;

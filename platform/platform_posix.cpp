@@ -4,12 +4,16 @@
 // Windows C runtime rules before it is started, so the child receives
 // exactly what a Windows child would.
 #include "platform/platform.h"
+
+#include "launch/alloc.h"
 #include "platform/windows_args.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <limits.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -132,6 +136,217 @@ const char* platformExecutableSuffix()
     return "";
 }
 
+bool platformIsDirSeparator(char c)
+{
+    return c == '/';
+}
+
+std::size_t platformRootLength(const char* path)
+{
+    return path[0] == '/' ? 1 : 0;
+}
+
+const char* platformEmptyPathEntry()
+{
+    return ".";
+}
+
+bool platformSearchesCurrentDirectory(const char*)
+{
+    return false;
+}
+
+bool platformImageNamesLauncher()
+{
+    return false;
+}
+
+int platformLauncherImage(char** path)
+{
+    *path = nullptr;
+    // /proc/self/exe reports a size of 0: the buffer grows until the link fits.
+    for (std::size_t size = 256;; size *= 2) {
+        char* buffer = static_cast<char*>(launcherAlloc(size));
+        if (!buffer)
+            return 1;
+        ssize_t length = readlink("/proc/self/exe", buffer, size);
+        if (length < 0) {
+            launcherFree(buffer);
+            return 0;
+        }
+        if (static_cast<std::size_t>(length) < size) {
+            buffer[length] = '\0';
+            *path = buffer;
+            return 0;
+        }
+        launcherFree(buffer);
+    }
+}
+
+bool platformPathExists(const char* path)
+{
+    struct stat status;
+    return stat(path, &status) == 0;
+}
+
+bool platformIsDirectory(const char* path)
+{
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool platformIsExecutableFile(const char* path)
+{
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISREG(status.st_mode) && access(path, X_OK) == 0;
+}
+
+bool platformSameFile(const char* a, const char* b)
+{
+    struct stat first, second;
+    return stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+namespace {
+
+// The current directory as a heap string (null when it cannot be read).
+int currentDirectory(char** directory)
+{
+    *directory = nullptr;
+    for (std::size_t size = 256;; size *= 2) {
+        char* buffer = static_cast<char*>(launcherAlloc(size));
+        if (!buffer)
+            return 1;
+        if (getcwd(buffer, size)) {
+            *directory = buffer;
+            return 0;
+        }
+        launcherFree(buffer);
+        if (errno != ERANGE)
+            return 0;
+    }
+}
+
+bool isDotDot(const char* component, std::size_t length)
+{
+    return length == 2 && component[0] == '.' && component[1] == '.';
+}
+
+// Copies the components of path[0, length) into out, dropping "." and empty
+// ones; returns false when a ".." is met (the caller asks the file system).
+bool cleanInto(const char* path, std::size_t length, char* out)
+{
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < length;) {
+        std::size_t end = i;
+        while (end < length && path[end] != '/')
+            ++end;
+        std::size_t componentLength = end - i;
+        if (isDotDot(path + i, componentLength))
+            return false;
+        if (componentLength > 0 && !(componentLength == 1 && path[i] == '.')) {
+            out[used++] = '/';
+            std::memcpy(out + used, path + i, componentLength);
+            used += componentLength;
+        }
+        i = end + 1;
+    }
+    if (used == 0)
+        out[used++] = '/';
+    out[used] = '\0';
+    return true;
+}
+
+} // namespace
+
+int platformAbsoluteDirectory(const char* path, char** directory)
+{
+    *directory = nullptr;
+    char* cwd = nullptr;
+    if (path[0] != '/') {
+        if (currentDirectory(&cwd) != 0)
+            return 1;
+        if (!cwd)
+            return 0;
+    }
+    std::size_t cwdLength = cwd ? std::strlen(cwd) : 0, pathLength = std::strlen(path);
+    std::size_t size = cwdLength + 1 + pathLength + 1;
+    char* absolute = static_cast<char*>(launcherAlloc(size));
+    char* cleaned = static_cast<char*>(launcherAlloc(size < PATH_MAX ? PATH_MAX : size));
+    if (!absolute || !cleaned) {
+        launcherFree(cwd);
+        launcherFree(absolute);
+        launcherFree(cleaned);
+        return 1;
+    }
+    std::size_t used = 0;
+    if (cwd) {
+        std::memcpy(absolute, cwd, cwdLength);
+        absolute[cwdLength] = '/';
+        used = cwdLength + 1;
+    }
+    std::memcpy(absolute + used, path, pathLength + 1);
+    launcherFree(cwd);
+    // The directory part ends at the last separator; the file name goes.
+    std::size_t directoryLength = std::strrchr(absolute, '/') - absolute;
+    absolute[directoryLength] = '\0';
+    if (!cleanInto(absolute, directoryLength, cleaned) && !realpath(absolute, cleaned)) {
+        launcherFree(cleaned);
+        cleaned = nullptr;
+    }
+    launcherFree(absolute);
+    *directory = cleaned;
+    return 0;
+}
+
+int platformReadLink(const char* path, char** target)
+{
+    *target = nullptr;
+    struct stat status;
+    if (lstat(path, &status) != 0 || !S_ISLNK(status.st_mode))
+        return 0;
+    for (std::size_t size = static_cast<std::size_t>(status.st_size) + 1;; size *= 2) {
+        char* buffer = static_cast<char*>(launcherAlloc(size));
+        if (!buffer)
+            return 1;
+        ssize_t length = readlink(path, buffer, size);
+        if (length < 0) {
+            launcherFree(buffer);
+            return 0;
+        }
+        if (static_cast<std::size_t>(length) < size) {
+            buffer[length] = '\0';
+            *target = buffer;
+            return 0;
+        }
+        launcherFree(buffer);
+    }
+}
+
+int platformReadFileStart(const char* path, char* buffer, int size)
+{
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat status;
+    int count = -1;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        count = 0;
+        while (count < size) {
+            ssize_t n = read(fd, buffer + count, static_cast<std::size_t>(size - count));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            count += static_cast<int>(n);
+        }
+    }
+    close(fd);
+    return count;
+}
+
 void platformSaveArguments(int argc, char** argv)
 {
     std::size_t length = windowsRenderedLength(argc, argv);
@@ -165,6 +380,11 @@ int platformPutEnv(char* entry)
 PlatformSpawnResult platformSpawnAndWait(const char* program, const char* commandLine,
                                          std::int32_t* exitCode)
 {
+    // posix_spawn would take a bare name from the current directory.
+    if (!std::strchr(program, '/')) {
+        errno = ENOENT;
+        return PLATFORM_SPAWN_NOT_CREATED;
+    }
     std::size_t length = std::strlen(commandLine);
     char* buffer = static_cast<char*>(std::malloc(windowsSplitBufferSize(length)));
     char** argv = static_cast<char**>(std::malloc(windowsSplitSlotCount(length) * sizeof(char*)));

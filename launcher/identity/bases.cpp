@@ -1,11 +1,11 @@
 #include "launcher/identity/bases.h"
 
 #include "launch/alloc.h"
+#include "launch/strings.h"
 #include "platform/platform.h"
 
 #include <QtGlobal>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -27,23 +27,16 @@ const char* shortProductName(int variant)
 
 int readProductVariant(const char* interpreterDirectory, int* variant)
 {
-    std::size_t directoryLength = std::strlen(interpreterDirectory);
-    char* path = static_cast<char*>(launcherAlloc(directoryLength + sizeof deliveryMarkName + 1));
-    if (!path)
+    char* path = nullptr;
+    if (buildFilePath(&path, deliveryMarkName, nullptr, interpreterDirectory) != 0)
         return 1;
-    std::memcpy(path, interpreterDirectory, directoryLength);
-    path[directoryLength] = platformDirSeparator();
-    std::memcpy(path + directoryLength + 1, deliveryMarkName, sizeof deliveryMarkName);
-
-    *variant = 0;
-    if (std::FILE* file = std::fopen(path, "r")) {
-        // Only the first four bytes of the first line count; the rest of a
-        // long line stays unread.
-        char line[1024];
-        if (std::fgets(line, sizeof line, file) && std::strncmp(line, "M+VQ", 4) == 0)
-            *variant = 1;
-        std::fclose(file);
-    }
+    // Only the first four bytes of the first line count. The mark is read
+    // only when it is a regular file, and opening it never waits (a FIFO).
+    char start[4];
+    *variant = platformReadFileStart(path, start, sizeof start) == static_cast<int>(sizeof start) &&
+                       std::memcmp(start, "M+VQ", sizeof start) == 0
+                   ? 1
+                   : 0;
     launcherFree(path);
     return 0;
 }

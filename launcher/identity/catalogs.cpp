@@ -1,30 +1,47 @@
 #include "launcher/identity/catalogs.h"
 
+#include "platform/platform.h"
+
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocale>
 #include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
 
-QString catalogDirectory()
+namespace {
+
+// Appends a separator and part, with exactly one separator between them
+// whatever the path ends in; a root ("/", "C:\\") keeps its own.
+void appendPathPart(QByteArray* path, const char* part)
 {
-    QString root = QString::fromLocal8Bit(qgetenv("KORVUNDIR"));
-    if (root.isEmpty()) {
+    qsizetype root = static_cast<qsizetype>(platformRootLength(path->constData()));
+    while (path->size() > root && platformIsDirSeparator(path->back()))
+        path->chop(1);
+    if (path->isEmpty() || !platformIsDirSeparator(path->back()))
+        *path += platformDirSeparator();
+    *path += part;
+}
+
+} // namespace
+
+QByteArray catalogDirectory()
+{
+    // The path is worked on as the bytes the environment holds: a directory
+    // whose name is not valid in the locale's encoding is still found.
+    QByteArray directory = qgetenv("KORVUNDIR");
+    if (directory.isEmpty()) {
         std::fputs("Fatal Error: please setup KORVUNDIR environment variable.\n", stderr);
         std::exit(1);
     }
-    // The root is used as given: a trailing separator in it stays.
-    QFileInfo directory(root + QDir::separator() + QLatin1String("lib") + QDir::separator() +
-                        QLatin1String("locale"));
-    if (!directory.isDir()) {
-        std::fprintf(stderr, "Fatal Error: directory doesn't exist '%s'\n",
-                     directory.filePath().toLocal8Bit().constData());
+    appendPathPart(&directory, "lib");
+    appendPathPart(&directory, "locale");
+    if (!platformIsDirectory(directory.constData())) {
+        std::fprintf(stderr, "Fatal Error: directory doesn't exist '%s'\n", directory.constData());
         std::exit(1);
     }
-    return directory.filePath();
+    return directory;
 }
 
 namespace {
@@ -33,12 +50,13 @@ void (*pendingCatalogLoader)() = nullptr;
 
 } // namespace
 
-void loadMessageCatalogs(const QString& directory, QCoreApplication* application,
+void loadMessageCatalogs(const QByteArray& directory, QCoreApplication* application,
                          QTranslator* launcherTranslator, QTranslator* identityTranslator)
 {
-    if (launcherTranslator->load(QLatin1String("perllauncher_") + QLocale::system().name(), directory))
+    const QString decoded = QFile::decodeName(directory);
+    if (launcherTranslator->load(QLatin1String("perllauncher_") + QLocale::system().name(), decoded))
         application->installTranslator(launcherTranslator);
-    if (identityTranslator->load(QLatin1String("zevoident_") + QLocale::system().name(), directory))
+    if (identityTranslator->load(QLatin1String("zevoident_") + QLocale::system().name(), decoded))
         application->installTranslator(identityTranslator);
 }
 
