@@ -375,9 +375,10 @@ int resolveLauncherState(const char* argument0, const char* image)
 {
     const char* named = image && platformImageNamesLauncher() ? image : argument0;
     int status = programNameFromPath(named, &launcherState.programName);
-    // Without argument 0 and without an image that names the launcher,
-    // nothing says which command this is.
-    if (status == 0 && !named)
+    // Without argument 0 (the system may give the empty text in its place)
+    // and without an image that names the launcher, nothing says which
+    // command this is.
+    if (status == 0 && (!named || !*named))
         status = STATUS_NO_TARGET;
     if (status == 0)
         status = resolveCmdDirectory(argument0, image);

@@ -340,14 +340,18 @@ TEST_F(Resolution, RootWithTrailingSeparators)
     EXPECT_EQ(orNull(launcherState.scriptsDirectory), native("\\lib\\scripts"));
 }
 
-// No argument 0 and no image that names the launcher: status 10, even
+// No argument 0 (or the empty one Linux gives in its place) and no image
+// that names the launcher: status 10, even
 // with ORLTGT given, and no script is guessed from an empty name.
 TEST_F(Resolution, NoArgumentZero)
 {
     EnvGuard target("ORLTGT", "/given");
-    EXPECT_EQ(resolveLauncherState(nullptr, nullptr), 10);
-    EXPECT_STREQ(launcherState.programName, "");
-    EXPECT_EQ(launcherState.interpreterDirectory, nullptr);
+    for (const char* argument0 : {static_cast<const char*>(nullptr), ""}) {
+        launcherStateReset();
+        EXPECT_EQ(resolveLauncherState(argument0, nullptr), 10);
+        EXPECT_STREQ(launcherState.programName, "");
+        EXPECT_EQ(launcherState.interpreterDirectory, nullptr);
+    }
 }
 
 TEST(TargetDirectory, ParentOfCmdRootStaysWhole)
