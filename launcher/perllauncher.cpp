@@ -95,15 +95,15 @@ int applicationArgc = 0;
 char** applicationArgv = nullptr;
 QByteArray catalogs;
 std::optional<QCoreApplication> application;
-std::optional<QTranslator> launcherTranslator;
-std::optional<QTranslator> identityTranslator;
+std::optional<Catalog> launcherCatalog;
+std::optional<Catalog> identityCatalog;
 
 void createApplicationAndLoadCatalogs()
 {
     application.emplace(applicationArgc, applicationArgv);
-    launcherTranslator.emplace();
-    identityTranslator.emplace();
-    loadMessageCatalogs(catalogs, &*application, &*launcherTranslator, &*identityTranslator);
+    launcherCatalog.emplace();
+    identityCatalog.emplace();
+    loadMessageCatalogs(catalogs, &*application, &*launcherCatalog, &*identityCatalog);
 }
 
 } // namespace
@@ -116,8 +116,8 @@ int perllauncher(int argc, char** argv)
     loadCatalogsBeforeFirstTranslation(createApplicationAndLoadCatalogs);
     int status = startUp(argc, argv);
     // The translators and then the application go in reverse order of creation.
-    identityTranslator.reset();
-    launcherTranslator.reset();
+    identityCatalog.reset();
+    launcherCatalog.reset();
     application.reset();
     return status;
 }

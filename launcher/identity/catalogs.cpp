@@ -3,10 +3,10 @@
 #include "platform/platform.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,14 +50,55 @@ void (*pendingCatalogLoader)() = nullptr;
 
 } // namespace
 
-void loadMessageCatalogs(const QByteArray& directory, QCoreApplication* application,
-                         QTranslator* launcherTranslator, QTranslator* identityTranslator)
+namespace {
+
+// The whole regular file at path, or false.
+bool readCatalogFile(const QByteArray& path, QByteArray* data)
 {
-    const QString decoded = QFile::decodeName(directory);
-    if (launcherTranslator->load(QLatin1String("perllauncher_") + QLocale::system().name(), decoded))
-        application->installTranslator(launcherTranslator);
-    if (identityTranslator->load(QLatin1String("zevoident_") + QLocale::system().name(), decoded))
-        application->installTranslator(identityTranslator);
+    data->resize(4096);
+    for (;;) {
+        int count = platformReadFileStart(path.constData(), data->data(), static_cast<int>(data->size()));
+        if (count < 0)
+            return false;
+        if (count < data->size()) {
+            data->truncate(count);
+            return true;
+        }
+        data->resize(data->size() * 2);
+    }
+}
+
+// Finds the catalog as the translator's own file lookup does ("name.qm",
+// then "name", then the name cut at its last "_" or "."), but on the
+// directory's bytes, which the translator's file names could not hold.
+bool loadCatalog(const QByteArray& directory, const QString& name, Catalog* catalog)
+{
+    QByteArray stem = name.toLatin1();
+    for (;;) {
+        for (const char* suffix : {".qm", ""}) {
+            QByteArray path = directory;
+            appendPathPart(&path, (stem + suffix).constData());
+            if (readCatalogFile(path, &catalog->data) &&
+                catalog->translator.load(reinterpret_cast<const uchar*>(catalog->data.constData()),
+                                         static_cast<int>(catalog->data.size())))
+                return true;
+        }
+        qsizetype cut = std::max(stem.lastIndexOf('_'), stem.lastIndexOf('.'));
+        if (cut <= 0)
+            return false;
+        stem.truncate(cut);
+    }
+}
+
+} // namespace
+
+void loadMessageCatalogs(const QByteArray& directory, QCoreApplication* application, Catalog* launcherCatalog,
+                         Catalog* identityCatalog)
+{
+    if (loadCatalog(directory, QLatin1String("perllauncher_") + QLocale::system().name(), launcherCatalog))
+        application->installTranslator(&launcherCatalog->translator);
+    if (loadCatalog(directory, QLatin1String("zevoident_") + QLocale::system().name(), identityCatalog))
+        application->installTranslator(&identityCatalog->translator);
 }
 
 void loadCatalogsBeforeFirstTranslation(void (*loader)())

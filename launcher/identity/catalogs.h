@@ -3,9 +3,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTranslator>
 
 class QCoreApplication;
-class QTranslator;
 
 // KORVUNDIR<sep>lib<sep>locale, one separator between the parts whatever
 // KORVUNDIR ends in, as bytes. Does not return when KORVUNDIR is unset or
@@ -14,12 +14,20 @@ class QTranslator;
 // status 1.
 QByteArray catalogDirectory();
 
-// Loads "perllauncher_<locale>" into the launcher translator and
-// "zevoident_<locale>" into the identity translator from the directory that
-// catalogDirectory() gave, and installs each one that loaded. A missing or
-// unreadable catalog is skipped silently.
-void loadMessageCatalogs(const QByteArray& directory, QCoreApplication* application,
-                         QTranslator* launcherTranslator, QTranslator* identityTranslator);
+// A translator and the catalog bytes it reads, which must live as long as it
+// (they are destroyed after it).
+struct Catalog {
+    QByteArray data;
+    QTranslator translator;
+};
+
+// Loads "perllauncher_<locale>" into the launcher catalog and
+// "zevoident_<locale>" into the identity catalog from the directory that
+// catalogDirectory() gave (falling back from "de_DE" to "de" as the
+// translator's own lookup does), and installs each one that loaded. A
+// missing or unreadable catalog is skipped silently.
+void loadMessageCatalogs(const QByteArray& directory, QCoreApplication* application, Catalog* launcherCatalog,
+                         Catalog* identityCatalog);
 
 // Defers the catalog loading to the first translation: loader runs once,
 // right before it. A run that writes no message never pays for it.

@@ -156,13 +156,13 @@ TEST_F(CatalogDirectory, LoadsCatalogsOfTheLocaleAndSkipsBrokenOnes)
     for (const char* broken : {"", "\x3c\xb8\x64\x18\xca\xef\x9c\x95", "not a catalog at all"})
         tree.writeFile("lib/locale/zevoident_" + locale + ".qm", broken);
 
-    QTranslator launcher, identity;
+    Catalog launcher, identity;
     std::string err = stderrOf([&] { loadMessageCatalogs(catalogDirectory(), QCoreApplication::instance(), &launcher, &identity); });
     EXPECT_EQ(err, "");
     EXPECT_EQ(formatMessage(msgErrorPrefix).toStdString(), "FEHLER:");
-    EXPECT_TRUE(identity.isEmpty());
-    QCoreApplication::removeTranslator(&launcher);
-    QCoreApplication::removeTranslator(&identity);
+    EXPECT_TRUE(identity.translator.isEmpty());
+    QCoreApplication::removeTranslator(&launcher.translator);
+    QCoreApplication::removeTranslator(&identity.translator);
     EXPECT_EQ(formatMessage(msgErrorPrefix).toStdString(), "ERROR:");
 }
 
@@ -175,11 +175,11 @@ TEST_F(CatalogDirectory, TruncatedCatalogIsSkipped)
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     QByteArray bytes = whole.readAll();
     tree.writeFile("lib/locale/perllauncher_" + locale + ".qm", bytes.left(bytes.size() / 2).toStdString());
-    QTranslator launcher, identity;
+    Catalog launcher, identity;
     std::string err = stderrOf([&] { loadMessageCatalogs(catalogDirectory(), QCoreApplication::instance(), &launcher, &identity); });
     EXPECT_EQ(err, "");
     EXPECT_EQ(formatMessage(msgErrorPrefix).toStdString(), "ERROR:");
-    QCoreApplication::removeTranslator(&launcher);
+    QCoreApplication::removeTranslator(&launcher.translator);
 }
 
 } // namespace

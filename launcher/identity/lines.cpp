@@ -67,5 +67,10 @@ void writeErrorLine(std::FILE* stream, int status)
 
 void writeBareText(std::FILE* stream, const MessageText& message, const char* arg1)
 {
-    std::fputs(formatMessage(message, arg1).toLocal8Bit().constData(), stream);
+    // The argument goes in as its own bytes: a path need not be valid text
+    // in the locale's encoding.
+    QByteArray text = translateText(message.context, message.text.source, message.text.comment).toLocal8Bit();
+    if (arg1)
+        text.replace(QByteArrayLiteral("%1"), QByteArray(arg1));
+    std::fputs(text.constData(), stream);
 }

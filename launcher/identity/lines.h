@@ -26,5 +26,5 @@ void writeVersionIdentityLine(std::FILE* stream, const MessageText& message);
 // "<label> <program> - <ERROR:> <status message>\n".
 void writeErrorLine(std::FILE* stream, int status);
 
-// The translated text alone, every byte as it is.
+// The translated text alone, every byte as it is; %1 takes arg1's own bytes.
 void writeBareText(std::FILE* stream, const MessageText& message, const char* arg1 = nullptr);

@@ -351,6 +351,9 @@ TEST(Trust, NonUtf8DirectoryNames)
             << lang;
         EXPECT_EQ(probe.vars["ORLTGT"], base + "/suite") << lang;
         EXPECT_EQ(probe.vars["ORLEMBIN"], root + "/bin/intel/win32") << lang;
+        // The version report shows the cmd directory's bytes.
+        r = suite.run(cmd + "/tool", {cmd + "/tool", "-V"}, options);
+        EXPECT_EQ(r.out, versionReport("Korvun", "tool", cmd, base + "/suite", root)) << lang;
         // Found through PATH by its bare name as well.
         options.setEnv.push_back("PATH=" + cmd + ":/usr/bin:/bin");
         r = suite.run(cmd + "/tool", {"tool"}, options);
@@ -360,6 +363,10 @@ TEST(Trust, NonUtf8DirectoryNames)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "Fatal Error: directory doesn't exist '" + base + "/lib/locale'\n") << lang;
     }
+    // The catalogs below that directory are found.
+    ProcessResult german = suite.run(cmd + "/tool", {cmd + "/tool", ""}, {{"LANG=de_DE.UTF-8", "KORVUNDIR=" + root}, {}, "", ""});
+    EXPECT_EQ(german.err, "Korvun tool - WARNUNG: Unbekannte Option \"\" ignoriert\n"
+                          "Korvun tool - WARNUNG: Unbekannte Option \"\" ignoriert\n");
     // The temporary tree is removed by a name Qt can spell.
     EXPECT_EQ(rename(base.c_str(), suite.path("cafe").c_str()), 0);
 }
