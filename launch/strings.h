@@ -17,9 +17,9 @@ int stringAppend(char** slot, const char* text, const char* separator);
 // its root ("/", "C:\"), which keeps its own.
 int stringAppendPath(char** slot, const char* part);
 
-// Appends "directory<sep>name" (or the name alone when directory is absent),
-// one separator between them whatever the directory ends in,
-// to what the slot holds, and puts extension in place of the name's own one:
+// Appends "directory<sep>name" (or the name alone when directory is absent)
+// to what the slot holds, one separator between directory and name whatever
+// the directory ends in, and puts extension in place of the name's own one:
 // when the name holds a dot, the string is cut at its last dot first. An
 // absent extension leaves the name as it is.
 int buildFilePath(char** slot, const char* name, const char* extension, const char* directory);

@@ -32,6 +32,10 @@ TEST(BuildFilePath, ExamplesTable)
         // A dot in the directory never cuts when the name has none.
         {nullptr, "tool", ".pl", "D:\\v1.2\\cmd", "D:\\v1.2\\cmd\\tool.pl"},
         {"pre.fix", "tool", ".pl", nullptr, "pre.fixtool.pl"},
+        // One separator whatever the directory ends in; a root keeps its own.
+        {nullptr, "tool", ".pl", "\\kit\\cmd\\", "\\kit\\cmd\\tool.pl"},
+        {nullptr, "tool", ".pl", "\\kit\\cmd\\\\\\", "\\kit\\cmd\\tool.pl"},
+        {nullptr, "tool", ".pl", "\\", "\\tool.pl"},
     };
     for (const FilePathCase& c : cases) {
         SlotHolder h;
