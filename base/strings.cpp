@@ -50,15 +50,33 @@ Status stringAppend(OwnedString& slot, const char* text, const char* separator)
     return growBy(slot, separator, text);
 }
 
+Status stringAppendPath(OwnedString& slot, const char* part, const PathRules& rules)
+{
+    char* path = slot.get();
+    std::size_t length = std::strlen(path), root = rules.rootLength(path);
+    while (length > root && rules.isSeparator(path[length - 1]))
+        --length;
+    path[length] = '\0';
+    const char separator[2] = {rules.separator, '\0'};
+    bool endsInSeparator = length > 0 && rules.isSeparator(path[length - 1]);
+    return growBy(slot, endsInSeparator ? "" : separator, part ? part : "");
+}
+
 Status buildFilePath(OwnedString& slot, const char* name, const char* extension, const char* directory,
-                     char separator)
+                     const PathRules& rules)
 {
     Status status;
     if (directory) {
-        const char separatorText[2] = {separator, '\0'};
-        status = stringAppend(slot, directory, "");
+        // The directory is composed on its own first, so that a slot that
+        // already holds text keeps it as it was.
+        OwnedString path;
+        status = stringDuplicate(path, directory);
         if (status == Status::Ok)
-            status = stringAppend(slot, name, separatorText);
+            status = stringAppendPath(path, name, rules);
+        if (status == Status::Ok)
+            status = stringAppend(slot, path.get(), "");
+        else
+            slot.reset();
     } else {
         status = stringAppend(slot, name, "");
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/alloc.h"
+#include "base/path_rules.h"
 #include "base/status.h"
 
 #include <cstddef>
@@ -22,9 +23,15 @@ Status stringDuplicate(OwnedString& slot, const char* text);
 // and the slot is left empty.
 Status stringAppend(OwnedString& slot, const char* text, const char* separator);
 
+// Appends a separator and part to the path in the slot, with exactly one
+// separator between them: trailing separators of the path go first, down to
+// its root ("/", "C:\"), which keeps its own.
+Status stringAppendPath(OwnedString& slot, const char* part, const PathRules& rules);
+
 // Appends "directory<separator>name" (or the name alone when directory is
-// absent) to what the slot holds, and puts extension in place of the name's
+// absent) to what the slot holds, one separator between directory and name
+// whatever the directory ends in, and puts extension in place of the name's
 // own one: when the name holds a dot, the string is cut at its last dot
 // first. An absent extension leaves the name as it is.
 Status buildFilePath(OwnedString& slot, const char* name, const char* extension, const char* directory,
-                     char separator);
+                     const PathRules& rules);

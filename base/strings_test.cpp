@@ -6,6 +6,28 @@
 
 namespace {
 
+// The path rules of this build's separator: a Windows-like backslash or a
+// POSIX slash, each separating alone, with a leading separator as the root.
+bool isBackslash(char c)
+{
+    return c == '\\';
+}
+
+bool isSlash(char c)
+{
+    return c == '/';
+}
+
+std::size_t leadingSeparator(const char* path)
+{
+    return path[0] == sep()[0] ? 1 : 0;
+}
+
+PathRules nativeRules()
+{
+    return {sep()[0], sep()[0] == '\\' ? isBackslash : isSlash, leadingSeparator};
+}
+
 struct FilePathCase {
     const char* before; // null: empty slot
     const char* name;
@@ -27,6 +49,10 @@ TEST(BuildFilePath, ExamplesTable)
         // A dot in the directory never cuts when the name has none.
         {nullptr, "tool", ".pl", "D:\\v1.2\\cmd", "D:\\v1.2\\cmd\\tool.pl"},
         {"pre.fix", "tool", ".pl", nullptr, "pre.fixtool.pl"},
+        // One separator whatever the directory ends in; a root keeps its own.
+        {nullptr, "tool", ".pl", "\\kit\\cmd\\", "\\kit\\cmd\\tool.pl"},
+        {nullptr, "tool", ".pl", "\\kit\\cmd\\\\\\", "\\kit\\cmd\\tool.pl"},
+        {nullptr, "tool", ".pl", "\\", "\\tool.pl"},
     };
     for (const FilePathCase& c : cases) {
         OwnedString h;
@@ -34,7 +60,7 @@ TEST(BuildFilePath, ExamplesTable)
             ASSERT_EQ(stringDuplicate(h, c.before), Status::Ok);
         }
         std::string directory = c.directory ? native(c.directory) : "";
-        ASSERT_EQ(buildFilePath(h, c.name, c.extension, c.directory ? directory.c_str() : nullptr, sep()[0]), Status::Ok);
+        ASSERT_EQ(buildFilePath(h, c.name, c.extension, c.directory ? directory.c_str() : nullptr, nativeRules()), Status::Ok);
         std::string expected = native(c.after);
         EXPECT_EQ(std::string(h.get()), expected) << c.name;
     }
@@ -61,7 +87,7 @@ TEST(BuildFilePath, EachAllocationFailureEmptiesTheSlot)
         OwnedString h;
         if (stringDuplicate(h, "prefix") != Status::Ok)
             return Status::NoMemory;
-        Status status = buildFilePath(h, "my.tool", ".pl", "dir", sep()[0]);
+        Status status = buildFilePath(h, "my.tool", ".pl", "dir", nativeRules());
         if (status == Status::Ok) {
             EXPECT_EQ(std::string(h.get()), "prefixdir" + sep() + "my.pl");
         } else {

@@ -25,21 +25,25 @@ bool refusedForLength(const char* path, MessageWriter& say)
 constexpr Status pathTooLong = statusFromCode(1);
 
 // The script in the cmd directory, else in the scripts directory (in its
-// short form), whether or not it exists there.
+// short form), whether or not it exists there. A launcher that does not know
+// its own directory has no cmd-directory script: a bare name would be taken
+// from the current directory.
 Status buildScriptPath(const Installation& where, OwnedString& scriptPath, MessageWriter& say)
 {
-    const char separator = platformDirSeparator();
-    Status status = buildFilePath(scriptPath, where.programName.get(), ".pl", where.cmdDirectory.get(), separator);
-    if (status != Status::Ok || platformIsRegularFile(scriptPath.get()))
-        return status;
-    if (refusedForLength(scriptPath.get(), say))
-        return pathTooLong;
+    const PathRules rules = platformPathRules();
+    if (where.cmdDirectory) {
+        Status status = buildFilePath(scriptPath, where.programName.get(), ".pl", where.cmdDirectory.get(), rules);
+        if (status != Status::Ok || platformIsRegularFile(scriptPath.get()))
+            return status;
+        if (refusedForLength(scriptPath.get(), say))
+            return pathTooLong;
+        scriptPath.get()[0] = '\0';
+    }
     OwnedString shortScripts;
-    status = shortPathConversion(where.scriptsDirectory.get(), shortScripts);
+    Status status = shortPathConversion(where.scriptsDirectory.get(), shortScripts);
     if (status != Status::Ok)
         return status;
-    scriptPath.get()[0] = '\0';
-    return buildFilePath(scriptPath, where.programName.get(), ".pl", shortScripts.get(), separator);
+    return buildFilePath(scriptPath, where.programName.get(), ".pl", shortScripts.get(), rules);
 }
 
 Status buildInterpreterItems(const Installation& where, const char* interpreterPath, OwnedArgVector& vector,
@@ -65,7 +69,15 @@ Status buildFallbackItem(const Installation& where, OwnedArgVector& vector)
     if (status == Status::Ok)
         status = stringAppend(name, "_org", "");
     if (status == Status::Ok)
-        status = buildFilePath(name, "", platformExecutableSuffix(), nullptr, platformDirSeparator());
+        status = buildFilePath(name, "", platformExecutableSuffix(), nullptr, platformPathRules());
+    // Where the platform does not take a bare name from the current
+    // directory, the fallback lies beside the launcher. Without a known cmd
+    // directory the name stays bare, and the child run refuses to start it.
+    if (status == Status::Ok && where.cmdDirectory && !platformSearchesCurrentDirectory(name.get())) {
+        OwnedString besideLauncher;
+        status = buildFilePath(besideLauncher, name.get(), nullptr, where.cmdDirectory.get(), platformPathRules());
+        name = std::move(besideLauncher);
+    }
     if (status == Status::Ok)
         status = argVectorAddOrExtend(vector, name.get(), " ");
     return status;
@@ -77,7 +89,7 @@ LaunchEnd runLaunchPlan(const Installation& where, const RunOptions& how, Messag
 {
     OwnedString interpreterPath;
     Status status = buildFilePath(interpreterPath, "Korvunperl", platformExecutableSuffix(),
-                                  where.interpreterDirectory.get(), platformDirSeparator());
+                                  where.interpreterDirectory.get(), platformPathRules());
     if (status != Status::Ok)
         return {status};
 

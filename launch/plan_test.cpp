@@ -59,7 +59,7 @@ protected:
 
     const char* processArguments[3] = {"tool", "u", nullptr};
     RunOptions how;
-    MessageWriter say{QString(), "tool", 0};
+    MessageWriter say{CatalogSource{}, "tool", 0};
     TempTree tree;
 };
 
@@ -75,12 +75,34 @@ TEST_F(LaunchPlan, InterpreterModeScriptDirectories)
     EXPECT_EQ(leadingItemsOf("a.b"), head + tree / "cmd/a.pl" + "\"");
 }
 
+// The fallback is named bare where the platform takes it from the current
+// directory (Windows without its opt-out), else it lies in the cmd directory.
 TEST_F(LaunchPlan, FallbackWithoutARegularInterpreterFile)
 {
-    std::string fallback = "\"a.b_org" + std::string(platformExecutableSuffix()) + "\"";
+    std::string name = "a.b_org" + std::string(platformExecutableSuffix());
+    std::string fallback =
+        "\"" + (platformSearchesCurrentDirectory(name.c_str()) ? name : tree / ("cmd/" + name)) + "\"";
     EXPECT_EQ(leadingItemsOf("a.b"), fallback);
     tree.makeDir("bin/Korvunperl" + std::string(platformExecutableSuffix()));
     EXPECT_EQ(leadingItemsOf("a.b"), fallback);
+}
+
+// A launcher that does not know its own directory (ORLTGT given) takes the
+// script from the scripts directory, never a bare name from the current one.
+TEST_F(LaunchPlan, UnknownCmdDirectoryHasNoScriptThere)
+{
+    tree.writeFile("bin/Korvunperl" + std::string(platformExecutableSuffix()), "", true);
+    tree.writeFile("tool.pl", "");
+    CwdGuard cwd(tree.path());
+    OwnedString line;
+    ASSERT_EQ(buildChildCommandLine(how.process, nullptr, 0, line), Status::Ok);
+    const std::string tail = std::string(" ") + line.get() + "\n";
+    Installation where;
+    ASSERT_EQ(installation("tool", where), Status::Ok);
+    where.cmdDirectory.reset();
+    std::string err = stderrOf([&] { EXPECT_EQ(runLaunchPlan(where, how, say).status, Status::Ok); });
+    EXPECT_EQ(err, "\"" + interpreter() + "\" \"-IPERLLIB\" \"" + shortForm(tree / "lib/scripts") + sep() +
+                       "tool.pl\"" + tail);
 }
 
 // Each allocation of the plan fails in turn: status 1 and nothing written

@@ -2,27 +2,56 @@
 
 #include "platform/platform.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <cstdio>
 #include <cstdlib>
 
-QString catalogDirectory()
+namespace {
+
+// Appends a separator and part, with exactly one separator between them
+// whatever the path ends in; a root ("/", "C:\") keeps its own.
+void appendPathPart(QByteArray& path, const char* part)
 {
-    QString root = QString::fromLocal8Bit(qgetenv("KORVUNDIR"));
-    if (root.isEmpty()) {
+    qsizetype root = static_cast<qsizetype>(platformRootLength(path.constData()));
+    while (path.size() > root && platformIsDirSeparator(path.back()))
+        path.chop(1);
+    if (path.isEmpty() || !platformIsDirSeparator(path.back()))
+        path += platformDirSeparator();
+    path += part;
+}
+
+} // namespace
+
+QByteArray catalogDirectory()
+{
+    // The path is worked on as the bytes the environment holds: a directory
+    // whose name is not valid in the locale's encoding is still found.
+    QByteArray directory = qgetenv("KORVUNDIR");
+    if (directory.isEmpty()) {
         std::fputs("Fatal Error: please setup KORVUNDIR environment variable.\n", stderr);
         std::exit(1);
     }
-    // The root is used as given: a trailing separator in it stays.
-    QFileInfo directory(root + QDir::separator() + QLatin1String("lib") + QDir::separator() +
-                        QLatin1String("locale"));
-    if (!directory.isDir()) {
+    appendPathPart(directory, "lib");
+    appendPathPart(directory, "locale");
+    if (!platformIsDirectory(directory.constData())) {
         std::fputs("Fatal Error: directory doesn't exist '", stderr);
-        platformWriteText(stderr, directory.filePath().toLocal8Bit().constData());
+        platformWriteText(stderr, directory.constData());
         std::fputs("'\n", stderr);
         std::exit(1);
     }
-    return directory.filePath();
+    return directory;
+}
+
+bool readWholeFile(const char* path, QByteArray& data)
+{
+    data.resize(4096);
+    for (;;) {
+        int count = platformReadFileStart(path, data.data(), static_cast<int>(data.size()));
+        if (count < 0)
+            return false;
+        if (count < data.size()) {
+            data.truncate(count);
+            return true;
+        }
+        data.resize(data.size() * 2);
+    }
 }

@@ -26,20 +26,22 @@ TEST(CatalogDirectoryFatal, MissingDirectoryOrFileIsFatal)
 {
     for (const char* root : {TEST_SOURCE_DIR "/fixtures/no-such-root", TEST_SOURCE_DIR "/fixtures/locale-is-a-file"}) {
         EnvGuard guard("KORVUNDIR", root);
-        // The path is the one the file information gives back (with "/" on Windows).
-        std::string shown = QDir::fromNativeSeparators(QString::fromLocal8Bit(root)).toStdString() + "/lib/locale";
+        // The path as composed, byte for byte.
+        std::string shown = std::string(root) + sep() + "lib" + sep() + "locale";
         std::string expected = "^" + regexEscape("Fatal Error: directory doesn't exist '" + shown + "'\n") + "$";
         EXPECT_EXIT(catalogDirectory(), testing::ExitedWithCode(1), expected) << root;
     }
 }
 
-TEST_F(CatalogDirectory, RootIsUsedAsGiven)
+// One separator between the parts, whatever KORVUNDIR ends in.
+TEST_F(CatalogDirectory, RootWithTrailingSeparators)
 {
     tree.makeDir("lib/locale");
-    std::string withSeparator = tree.path() + sep();
-    EnvGuard root("KORVUNDIR", withSeparator.c_str());
-    std::string expected = tree.path() + sep() + sep() + "lib" + sep() + "locale";
-    EXPECT_EQ(QDir::fromNativeSeparators(catalogDirectory()), QDir::fromNativeSeparators(QString::fromStdString(expected)));
+    std::string expected = tree.path() + sep() + "lib" + sep() + "locale";
+    for (const std::string& given : {tree.path(), tree.path() + sep(), tree.path() + sep() + sep()}) {
+        EnvGuard root("KORVUNDIR", given.c_str());
+        EXPECT_EQ(catalogDirectory().toStdString(), expected) << given;
+    }
 }
 
 } // namespace

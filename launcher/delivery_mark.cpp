@@ -3,22 +3,19 @@
 #include "base/strings.h"
 #include "platform/platform.h"
 
-#include <cstdio>
 #include <cstring>
 
 Status readProductVariant(const char* interpreterDirectory, int& variant)
 {
     OwnedString path;
-    if (buildFilePath(path, "delivery.mark", nullptr, interpreterDirectory, platformDirSeparator()) != Status::Ok)
+    if (buildFilePath(path, "delivery.mark", nullptr, interpreterDirectory, platformPathRules()) != Status::Ok)
         return Status::NoMemory;
-    variant = 0;
-    if (std::FILE* file = std::fopen(path.get(), "r")) {
-        // Only the first four bytes of the first line count; the rest of a
-        // long line stays unread.
-        char line[1024];
-        if (std::fgets(line, sizeof line, file) && std::strncmp(line, "M+VQ", 4) == 0)
-            variant = 1;
-        std::fclose(file);
-    }
+    // Only the first four bytes of the first line count. The mark is read
+    // only when it is a regular file, and opening it never waits (a FIFO).
+    char start[4];
+    variant = platformReadFileStart(path.get(), start, sizeof start) == static_cast<int>(sizeof start) &&
+                      std::memcmp(start, "M+VQ", sizeof start) == 0
+                  ? 1
+                  : 0;
     return Status::Ok;
 }

@@ -6,25 +6,47 @@
 #include "launcher/delivery_mark.h"
 #include "platform/platform.h"
 
-#include <QFileInfo>
-
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-Status directoryOf(const QFileInfo& info, OwnedString& directory)
+// Enough for any chain of links the system itself would follow.
+constexpr int maximumLinkHops = 40;
+
+bool holdsSeparator(const char* path)
 {
-    return shortPathConversion(info.absolutePath().toLocal8Bit().constData(), directory);
+    for (const char* p = path; *p; ++p)
+        if (platformIsDirSeparator(*p))
+            return true;
+    return false;
 }
 
-// Joins the entry, the separator, the name and, unless the name already
-// ends in it, the executable suffix.
+bool isNamedCmd(const char* directory)
+{
+    const char* component = fileNameComponent(directory);
+    return std::strlen(component) == 3 && asciiEqualNoCase(component, "cmd", 3);
+}
+
+// The short form of the absolute directory holding path, or null.
+Status directoryOf(const char* path, OwnedString& directory)
+{
+    directory.reset();
+    OwnedString absolute;
+    Status status = platformAbsoluteDirectory(path, absolute);
+    if (status == Status::Ok && absolute)
+        status = shortPathConversion(absolute.get(), directory);
+    return status;
+}
+
+// The entry (an empty one read as the platform says), the separator, the
+// name and, unless the name already ends in it, the executable suffix.
 Status pathCandidate(const char* entry, std::size_t entryLength, const char* name, OwnedString& candidate)
 {
     const char* suffix = platformExecutableSuffix();
     const char separator[2] = {platformDirSeparator(), '\0'};
-    Status status = stringCopy(candidate, entry, entryLength);
+    Status status = entryLength > 0 ? stringCopy(candidate, entry, entryLength)
+                                    : stringDuplicate(candidate, platformEmptyPathEntry());
     if (status == Status::Ok)
         status = stringAppend(candidate, name, separator);
     if (status == Status::Ok && !endsWithNoCase(name, suffix))
@@ -32,20 +54,114 @@ Status pathCandidate(const char* entry, std::size_t entryLength, const char* nam
     return status;
 }
 
-bool isExecutableFile(const char* path)
+// The file that name stands for, as the system would start it: a name with a
+// directory as given; a bare name in the current directory only where the
+// platform looks there, then in the PATH entries in order. Delivers the path
+// found, or null.
+Status findExecutable(const char* name, OwnedString& found)
 {
-    QFileInfo info(QString::fromLocal8Bit(path));
-    return info.exists() && info.isFile() && info.isExecutable();
+    found.reset();
+    if (!*name)
+        return Status::Ok;
+    if (holdsSeparator(name) || platformSearchesCurrentDirectory(name)) {
+        if (platformPathExists(name))
+            return stringDuplicate(found, name);
+        if (holdsSeparator(name))
+            return Status::Ok;
+    }
+    const char* path = std::getenv("PATH");
+    if (!path || !*path)
+        return Status::Ok;
+    const char listSeparator = platformPathListSeparator();
+    // Entries are taken verbatim, an empty one included; a trailing
+    // separator adds no entry.
+    for (const char* entry = path; *entry;) {
+        const char* end = std::strchr(entry, listSeparator);
+        std::size_t length = end ? static_cast<std::size_t>(end - entry) : std::strlen(entry);
+        OwnedString candidate;
+        if (pathCandidate(entry, length, name, candidate) != Status::Ok)
+            return Status::NoMemory;
+        if (platformIsExecutableFile(candidate.get())) {
+            found = std::move(candidate);
+            return Status::Ok;
+        }
+        entry += length + (end ? 1 : 0);
+    }
+    return Status::Ok;
 }
 
-// <root>, then each part after a separator: the first one given, the
-// platform separator between the others.
-Status belowRoot(const char* root, const char* firstSeparator, const char* const* parts, OwnedString& path)
+// The path a link leads to: its target as given when that is absolute,
+// else the target below the link's own directory.
+Status linkTargetPath(const char* linkDirectory, const char* target, OwnedString& path)
 {
-    const char separator[2] = {platformDirSeparator(), '\0'};
-    Status status = stringDuplicate(path, root);
-    for (int i = 0; status == Status::Ok && parts[i]; ++i)
-        status = stringAppend(path, parts[i], i == 0 ? firstSeparator : separator);
+    if (platformRootLength(target) > 0)
+        return stringDuplicate(path, target);
+    Status status = stringDuplicate(path, linkDirectory);
+    if (status == Status::Ok)
+        status = stringAppendPath(path, target, platformPathRules());
+    return status;
+}
+
+// From the path where the launcher was found along its chain of symbolic
+// links: the first directory named "cmd" on it, else the directory where it
+// was found.
+Status cmdDirectoryAlongLinks(const char* found, OwnedString& cmdDirectory)
+{
+    cmdDirectory.reset();
+    OwnedString foundIn;
+    OwnedString current;
+    Status status = stringDuplicate(current, found);
+    for (int hop = 0; status == Status::Ok && current && hop <= maximumLinkHops; ++hop) {
+        OwnedString directory;
+        status = platformAbsoluteDirectory(current.get(), directory);
+        if (status != Status::Ok || !directory)
+            break;
+        if (isNamedCmd(directory.get())) {
+            cmdDirectory = std::move(directory);
+            break;
+        }
+        OwnedString target;
+        status = platformReadLink(current.get(), target);
+        current.reset();
+        if (status == Status::Ok && target)
+            status = linkTargetPath(directory.get(), target.get(), current);
+        if (!foundIn)
+            foundIn = std::move(directory);
+    }
+    if (status != Status::Ok) {
+        cmdDirectory.reset();
+        return status;
+    }
+    if (!cmdDirectory)
+        cmdDirectory = std::move(foundIn);
+    return Status::Ok;
+}
+
+// The launcher's own directory. Where the running image names the launcher
+// (Windows) it is the image's directory. Otherwise argument 0 is searched
+// as the system would have searched it and must lead to the running image
+// when that is known; the chain of links from there decides. When argument 0
+// leads nowhere, the image serves only when it lies in a "cmd" directory
+// itself: every link is resolved in it, and a shared launcher's own
+// directory is no suite's.
+Status resolveCmdDirectory(const char* argument0, const char* image, OwnedString& cmdDirectory)
+{
+    if (image && platformImageNamesLauncher())
+        return directoryOf(image, cmdDirectory);
+    OwnedString found;
+    Status status = findExecutable(argument0, found);
+    if (status == Status::Ok && found && image && !platformSameFile(found.get(), image))
+        found.reset();
+    OwnedString directory;
+    if (status == Status::Ok && found) {
+        status = cmdDirectoryAlongLinks(found.get(), directory);
+    } else if (status == Status::Ok && image) {
+        status = platformAbsoluteDirectory(image, directory);
+        if (status == Status::Ok && directory && !isNamedCmd(directory.get()))
+            directory.reset();
+    }
+    if (status == Status::Ok && directory)
+        status = shortPathConversion(directory.get(), cmdDirectory);
     return status;
 }
 
@@ -55,29 +171,40 @@ Status resolveTargetDirectory(Installation& where)
         return shortPathConversion(given, where.targetDirectory);
     if (!where.cmdDirectory)
         return Status::NoTarget;
-    OwnedString& target = where.targetDirectory;
-    if (stringDuplicate(target, where.cmdDirectory.get()) != Status::Ok)
+    bool parent = false;
+    if (targetFromCmdDirectory(where.cmdDirectory.get(), where.targetDirectory, parent) != Status::Ok)
         return Status::NoMemory;
-    const char* component = fileNameComponent(target.get());
-    if (std::strlen(component) != 3 || !asciiEqualNoCase(component, "cmd", 3))
+    if (!parent)
         return Status::Ok;
-    target.get()[std::strlen(target.get()) - 4] = '\0';
-    return exportEnvironment("ORLTGT", target.get()) == Status::Ok ? Status::Ok : Status::NoEnvironmentSpace;
+    return exportEnvironment("ORLTGT", where.targetDirectory.get()) == Status::Ok ? Status::Ok
+                                                                                  : Status::NoEnvironmentSpace;
+}
+
+// <root> and the parts, one separator between each.
+Status belowRoot(const char* root, const char* const* parts, OwnedString& path)
+{
+    const PathRules rules = platformPathRules();
+    Status status = stringDuplicate(path, root);
+    for (int i = 0; status == Status::Ok && parts[i]; ++i)
+        status = stringAppendPath(path, parts[i], rules);
+    return status;
 }
 
 Status resolveInterpreterDirectory(const char* root, OwnedString& directory)
 {
-    if (const char* given = std::getenv("ORLEMBIN"))
+    // An empty value counts as unset, as for KORVUNDIR.
+    const char* given = std::getenv("ORLEMBIN");
+    if (given && *given)
         return stringDuplicate(directory, given);
     OwnedString name;
-    Status status = buildFilePath(name, "Korvunperl", platformExecutableSuffix(), nullptr, platformDirSeparator());
+    Status status = buildFilePath(name, "Korvunperl", platformExecutableSuffix(), nullptr, platformPathRules());
     if (status == Status::Ok)
         status = findExecutableDirectory(name.get(), directory);
     if (status != Status::Ok || directory)
         return status;
     const char* const parts[] = {"bin", "intel", "win32", nullptr};
     OwnedString built;
-    status = belowRoot(root, "/", parts, built);
+    status = belowRoot(root, parts, built);
     if (status == Status::Ok)
         status = shortPathConversion(built.get(), directory);
     return status;
@@ -85,14 +212,13 @@ Status resolveInterpreterDirectory(const char* root, OwnedString& directory)
 
 Status resolveLibraryDirectories(const char* root, Installation& where)
 {
-    const char separator[2] = {platformDirSeparator(), '\0'};
     const char* const scripts[] = {"lib", "scripts", nullptr};
     const char* const perl[] = {"lib", "perl", nullptr};
     OwnedString scriptsDirectory;
-    Status status = belowRoot(root, separator, scripts, scriptsDirectory);
+    Status status = belowRoot(root, scripts, scriptsDirectory);
     OwnedString perlDirectory;
     if (status == Status::Ok)
-        status = belowRoot(root, separator, perl, perlDirectory);
+        status = belowRoot(root, perl, perlDirectory);
     OwnedString perlLibDirectory;
     if (status == Status::Ok)
         status = shortPathConversion(perlDirectory.get(), perlLibDirectory);
@@ -111,7 +237,7 @@ const char* fileNameComponent(const char* path)
         return path;
     const char* start = path;
     for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == '/')
+        if (platformIsDirSeparator(*p))
             start = p + 1;
     return start;
 }
@@ -125,31 +251,29 @@ Status programNameFromPath(const char* argument0, OwnedString& programName)
     return stringCopy(programName, component, length);
 }
 
+Status targetFromCmdDirectory(const char* cmdDirectory, OwnedString& target, bool& parent)
+{
+    parent = isNamedCmd(cmdDirectory);
+    if (stringDuplicate(target, cmdDirectory) != Status::Ok)
+        return Status::NoMemory;
+    if (!parent)
+        return Status::Ok;
+    // The component and its separator go; a root keeps its separator.
+    std::size_t cut = static_cast<std::size_t>(fileNameComponent(target.get()) - target.get());
+    if (cut > platformRootLength(target.get()))
+        --cut;
+    target.get()[cut] = '\0';
+    return Status::Ok;
+}
+
 Status findExecutableDirectory(const char* name, OwnedString& directory)
 {
     directory.reset();
-    QFileInfo asGiven(QString::fromLocal8Bit(name));
-    if (*name && asGiven.exists())
-        return directoryOf(asGiven, directory);
-
-    const char* path = std::getenv("PATH");
-    if (!path || !*path)
-        return Status::Ok;
-    const char listSeparator = platformPathListSeparator();
-    // Entries are taken verbatim, an empty one included; a trailing
-    // separator adds no entry.
-    for (const char* entry = path; *entry;) {
-        const char* end = std::strchr(entry, listSeparator);
-        std::size_t length = end ? static_cast<std::size_t>(end - entry) : std::strlen(entry);
-        OwnedString candidate;
-        Status status = pathCandidate(entry, length, name, candidate);
-        if (status != Status::Ok)
-            return status;
-        if (isExecutableFile(candidate.get()))
-            return directoryOf(QFileInfo(QString::fromLocal8Bit(candidate.get())), directory);
-        entry += length + (end ? 1 : 0);
-    }
-    return Status::Ok;
+    OwnedString found;
+    Status status = findExecutable(name, found);
+    if (status == Status::Ok && found)
+        status = directoryOf(found.get(), directory);
+    return status;
 }
 
 Status exportEnvironment(const char* name, const char* value)
@@ -163,11 +287,17 @@ Status exportEnvironment(const char* name, const char* value)
     return platformPutEnv(std::move(entry)) == 0 ? Status::Ok : Status::NoEnvironmentSpace;
 }
 
-Status resolveInstallation(const char* argument0, Installation& where)
+Status resolveInstallation(const char* argument0, const char* image, Installation& where)
 {
-    Status status = programNameFromPath(argument0, where.programName);
+    const char* named = image && platformImageNamesLauncher() ? image : argument0;
+    Status status = programNameFromPath(named, where.programName);
+    // Without argument 0 (the system may give the empty text in its place)
+    // and without an image that names the launcher, nothing says which
+    // command this is.
+    if (status == Status::Ok && (!named || !*named))
+        status = Status::NoTarget;
     if (status == Status::Ok)
-        status = findExecutableDirectory(argument0 ? argument0 : "", where.cmdDirectory);
+        status = resolveCmdDirectory(argument0, image, where.cmdDirectory);
     if (status == Status::Ok)
         status = resolveTargetDirectory(where);
     const char* root = std::getenv("KORVUNDIR");

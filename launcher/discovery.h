@@ -6,19 +6,30 @@
 #include "base/status.h"
 #include "launch/installation.h"
 
-// Start of the file-name component of path: the text after its last "\" or
-// "/", the whole path when it holds neither. Null stays null.
+// Start of the file-name component of path: the text after its last
+// directory separator ("\" or "/" on Windows, "/" on POSIX), the whole path
+// when it holds none. Null stays null.
 const char* fileNameComponent(const char* path);
 
 // The file-name component without one trailing ".exe" in any letter case,
 // as a new heap string.
 Status programNameFromPath(const char* argument0, OwnedString& programName);
 
-// Directory holding name: name itself when it exists as a path (a directory
-// counts too), else the first PATH entry holding name plus the executable
-// suffix as an executable regular file. Delivers the directory's short form,
-// or null when nothing was found.
+// Directory holding the executable file that name stands for, as the
+// system would start it: a name with a directory as given (it only has to
+// exist); a bare name in the current directory where the platform looks there
+// first (Windows, unless its opt-out is set), then in the PATH entries in
+// order, each joined with the name and the executable suffix and accepted
+// when it is an executable regular file. An empty PATH entry stands for the
+// current directory on POSIX. Delivers the directory's short form, or null
+// when nothing was found.
 Status findExecutableDirectory(const char* name, OwnedString& directory);
+
+// The target directory that a cmd directory gives: its parent when its last
+// component is "cmd" in any case (parent is then true), a root keeping its
+// separator ("/cmd" gives "/", "Y:\cmd" gives "Y:\"); otherwise the
+// directory itself.
+Status targetFromCmdDirectory(const char* cmdDirectory, OwnedString& target, bool& parent);
 
 // Puts NAME=value into the environment for the rest of the run.
 // Status::NoMemory when the entry could not be made, NoEnvironmentSpace when
@@ -27,7 +38,9 @@ Status exportEnvironment(const char* name, const char* value);
 
 // Resolves program name, cmd, target and interpreter directories, product
 // variant, scripts and Perl library directories, in that order, stopping at
-// the first failing step: NoMemory, NoTarget (no ORLTGT and no cmd
-// directory) or NoEnvironmentSpace (ORLTGT could not be exported). What the
-// steps before the failure found stays in where.
-Status resolveInstallation(const char* argument0, Installation& where);
+// the first failing step: NoMemory, NoTarget (no argument 0, or no ORLTGT and
+// no cmd directory) or NoEnvironmentSpace (ORLTGT could not be exported).
+// argument0 may be null (the process got no arguments); image is the running
+// executable's path, or null when unknown. What the steps before the failure
+// found stays in where.
+Status resolveInstallation(const char* argument0, const char* image, Installation& where);

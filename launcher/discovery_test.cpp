@@ -5,6 +5,7 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -27,29 +28,34 @@ std::string exe(const std::string& name)
     return name + platformExecutableSuffix();
 }
 
+// A backslash separates directories on Windows only; on POSIX it is an
+// ordinary file-name byte.
 TEST(ProgramName, FromArgumentZero)
 {
     const struct {
         const char* argument0;
-        const char* name;
+        const char* windows;
+        const char* posix;
     } cases[] = {
-        {"C:\\suite\\cmd\\tool.exe", "tool"},
-        {"/suite/cmd/tool", "tool"},
-        {"C:/suite\\cmd/TOOL.EXE", "TOOL"},
-        {"tool.ExE", "tool"},
-        {"tool.ex", "tool.ex"},
-        {"tool.exe.exe", "tool.exe"},
-        {".exe", ""},
-        {"dir\\.exe", ""},
-        {"", ""},
-        {"dir/", ""},
-        {"\\\\//", ""},
-        {"t\xC3\xA9l\xE9.exe", "t\xC3\xA9l\xE9"},
+        {"C:\\suite\\cmd\\tool.exe", "tool", "C:\\suite\\cmd\\tool"},
+        {"/suite/cmd/tool", "tool", "tool"},
+        {"C:/suite\\cmd/TOOL.EXE", "TOOL", "TOOL"},
+        {"/srv/we\\ird", "ird", "we\\ird"},
+        {"tool.ExE", "tool", "tool"},
+        {"tool.ex", "tool.ex", "tool.ex"},
+        {"tool.exe.exe", "tool.exe", "tool.exe"},
+        {".exe", "", ""},
+        {"dir\\.exe", "", "dir\\"},
+        {"", "", ""},
+        {"dir/", "", ""},
+        {"\\\\//", "", ""},
+        {"t\xC3\xA9l\xE9.exe", "t\xC3\xA9l\xE9", "t\xC3\xA9l\xE9"},
     };
+    const bool windows = platformIsDirSeparator('\\');
     for (const auto& c : cases) {
         OwnedString name;
         ASSERT_EQ(programNameFromPath(c.argument0, name), Status::Ok);
-        EXPECT_STREQ(name.get(), c.name) << c.argument0;
+        EXPECT_STREQ(name.get(), windows ? c.windows : c.posix) << c.argument0;
     }
     EXPECT_EQ(fileNameComponent(nullptr), nullptr);
     sweepAllocationFailures([] {
@@ -77,13 +83,42 @@ TEST_F(Discovery, NameAsAPathComesFirst)
     EnvGuard path("PATH", (tree / "suite/cmd").c_str());
     EXPECT_EQ(search((tree / ("suite/cmd/" + exe("tool"))).c_str()), shortForm(tree / "suite/cmd"));
     {
-        // A subdirectory named like the launcher in the current directory wins.
+        // A subdirectory named like the launcher in the current directory
+        // wins where the platform looks there first (Windows); on POSIX a
+        // bare name is searched in PATH only.
         CwdGuard cwd(tree / "work");
-        EXPECT_EQ(search("tool"), shortForm(tree / "work"));
+        EXPECT_EQ(search("tool"),
+                  shortForm(tree / (platformSearchesCurrentDirectory("tool") ? "work" : "suite/cmd")));
     }
-    // A full path that does not name the file itself is joined onto every
-    // PATH entry and found nowhere.
+    // A path is used as given: it is never joined onto PATH entries.
     EXPECT_EQ(search((tree / "suite/cmd/nothing").c_str()), "(null)");
+}
+
+// The table of files planted in the current directory: on POSIX none is
+// taken unless PATH names the current directory ("." or an empty entry).
+TEST_F(Discovery, CurrentDirectoryOnlyWherePathOrThePlatformSaysSo)
+{
+    if (platformSearchesCurrentDirectory("tool"))
+        GTEST_SKIP() << "this platform looks in the current directory first";
+    tree.writeFile("work/" + exe("tool"), "", true);
+    tree.writeFile("bin/" + exe("tool"), "", true);
+    const char s = platformPathListSeparator();
+    const struct {
+        std::string path;
+        std::string found;
+    } cases[] = {
+        {tree / "bin", tree / "bin"},
+        {tree / "none", "(null)"},
+        {"." + std::string(1, s) + tree / "bin", tree / "work"},
+        {s + tree / "bin", tree / "work"},
+        {tree / "none" + s + s + tree / "bin", tree / "work"},
+        {tree / "bin" + s + ".", tree / "bin"},
+    };
+    CwdGuard cwd(tree / "work");
+    for (const auto& c : cases) {
+        EnvGuard path("PATH", c.path.c_str());
+        EXPECT_EQ(search("tool"), c.found) << c.path;
+    }
 }
 
 TEST_F(Discovery, PathEntriesInOrderVerbatim)
@@ -153,6 +188,7 @@ class Resolution : public Discovery {
 protected:
     void SetUp() override
     {
+        Discovery::SetUp();
         tree.makeDir("root/lib/locale");
         tree.writeFile("suite/cmd/" + exe("tool"), "", true);
         tree.writeFile("suite/CMD/" + exe("tool"), "", true);
@@ -162,6 +198,14 @@ protected:
     EnvGuard target{"ORLTGT", nullptr};
     EnvGuard interpreter{"ORLEMBIN", nullptr};
     EnvGuard path{"PATH", ""};
+
+    // Discovery from scratch into where.
+    Status resolve(const char* argument0, const char* image)
+    {
+        where = Installation{};
+        return resolveInstallation(argument0, image, where);
+    }
+    Installation where;
 };
 
 TEST_F(Resolution, TargetDerivedFromCmdDirectoryInAnyCase)
@@ -169,8 +213,7 @@ TEST_F(Resolution, TargetDerivedFromCmdDirectoryInAnyCase)
     for (const char* cmd : {"cmd", "CMD"}) {
         EnvGuard unset("ORLTGT", nullptr);
         std::string launcher = tree / ("suite/" + std::string(cmd) + "/" + exe("tool"));
-        Installation where;
-        ASSERT_EQ(resolveInstallation(launcher.c_str(), where), Status::Ok);
+        ASSERT_EQ(resolve(launcher.c_str(), nullptr), Status::Ok);
         EXPECT_STREQ(where.programName.get(), "tool");
         std::string cmdDirectory = shortForm(tree / ("suite/" + std::string(cmd)));
         EXPECT_EQ(orNull(where.cmdDirectory.get()), cmdDirectory);
@@ -182,8 +225,7 @@ TEST_F(Resolution, TargetDerivedFromCmdDirectoryInAnyCase)
 
 TEST_F(Resolution, OtherDirectoryNameIsTheTargetAndNotExported)
 {
-    Installation where;
-    ASSERT_EQ(resolveInstallation((tree / ("suite/bin/" + exe("tool"))).c_str(), where), Status::Ok);
+    ASSERT_EQ(resolve((tree / ("suite/bin/" + exe("tool"))).c_str(), nullptr), Status::Ok);
     EXPECT_EQ(orNull(where.targetDirectory.get()), shortForm(tree / "suite/bin"));
     EXPECT_EQ(env("ORLTGT"), "(null)");
 }
@@ -192,8 +234,7 @@ TEST_F(Resolution, GivenTargetIsKeptInTheEnvironment)
 {
     std::string given = tree.path() + "/suite//./";
     EnvGuard target("ORLTGT", given.c_str());
-    Installation where;
-    ASSERT_EQ(resolveInstallation((tree / ("suite/cmd/" + exe("tool"))).c_str(), where), Status::Ok);
+    ASSERT_EQ(resolve((tree / ("suite/cmd/" + exe("tool"))).c_str(), nullptr), Status::Ok);
     EXPECT_EQ(env("ORLTGT"), given);
     std::string converted = given;
     for (char& c : converted)
@@ -205,13 +246,11 @@ TEST_F(Resolution, GivenTargetIsKeptInTheEnvironment)
 TEST_F(Resolution, LauncherNotFound)
 {
     CwdGuard cwd(tree.path());
-    Installation lost;
-    EXPECT_EQ(resolveInstallation("tool", lost), Status::NoTarget);
-    EXPECT_EQ(lost.targetDirectory.get(), nullptr);
-    EXPECT_EQ(lost.interpreterDirectory.get(), nullptr);
+    EXPECT_EQ(resolve("tool", nullptr), Status::NoTarget);
+    EXPECT_EQ(where.targetDirectory.get(), nullptr);
+    EXPECT_EQ(where.interpreterDirectory.get(), nullptr);
     EnvGuard target("ORLTGT", "/given");
-    Installation where;
-    EXPECT_EQ(resolveInstallation("tool", where), Status::Ok);
+    EXPECT_EQ(resolve("tool", nullptr), Status::Ok);
     EXPECT_EQ(where.cmdDirectory.get(), nullptr);
     EXPECT_EQ(orNull(where.targetDirectory.get()), native("\\given"));
 }
@@ -222,8 +261,7 @@ TEST_F(Resolution, BareNameFoundThroughPath)
     std::string entries = tree / "a" + s + s + tree / "suite/cmd";
     EnvGuard path("PATH", entries.c_str());
     CwdGuard cwd(tree / "root");
-    Installation where;
-    ASSERT_EQ(resolveInstallation("tool", where), Status::Ok);
+    ASSERT_EQ(resolve("tool", nullptr), Status::Ok);
     std::string cmdDirectory = shortForm(tree / "suite/cmd");
     EXPECT_EQ(orNull(where.cmdDirectory.get()), cmdDirectory);
     EXPECT_EQ(env("ORLTGT"), cmdDirectory.substr(0, cmdDirectory.size() - 4));
@@ -234,37 +272,161 @@ TEST_F(Resolution, InterpreterDirectoryGivenFoundOrDefaulted)
     std::string launcher = tree / ("suite/cmd/" + exe("tool"));
     {
         EnvGuard given("ORLEMBIN", "C:/perl/bin");
-        Installation where;
-        ASSERT_EQ(resolveInstallation(launcher.c_str(), where), Status::Ok);
+        ASSERT_EQ(resolve(launcher.c_str(), nullptr), Status::Ok);
         EXPECT_STREQ(where.interpreterDirectory.get(), "C:/perl/bin");
     }
     tree.writeFile("work/" + exe("Korvunperl"), "", true);
     {
+        // Taken from the current directory only where the platform looks
+        // there first (Windows without its opt-out).
         CwdGuard cwd(tree / "work");
-        Installation where;
-        ASSERT_EQ(resolveInstallation(launcher.c_str(), where), Status::Ok);
-        EXPECT_EQ(orNull(where.interpreterDirectory.get()), shortForm(tree / "work"));
+        ASSERT_EQ(resolve(launcher.c_str(), nullptr), Status::Ok);
+        bool fromCurrent = platformSearchesCurrentDirectory(exe("Korvunperl").c_str());
+        EXPECT_EQ(orNull(where.interpreterDirectory.get()),
+                  fromCurrent ? shortForm(tree / "work") : tree / "root/bin/intel/win32");
     }
-    Installation defaulted;
-    ASSERT_EQ(resolveInstallation(launcher.c_str(), defaulted), Status::Ok);
-    EXPECT_EQ(orNull(defaulted.interpreterDirectory.get()), tree / "root/bin/intel/win32");
-    EXPECT_EQ(orNull(defaulted.scriptsDirectory.get()), tree / "root/lib/scripts");
-    EXPECT_EQ(orNull(defaulted.perlLibDirectory.get()), tree / "root/lib/perl");
+    {
+        // An empty ORLEMBIN counts as unset.
+        EnvGuard empty("ORLEMBIN", "");
+        ASSERT_EQ(resolve(launcher.c_str(), nullptr), Status::Ok);
+        EXPECT_EQ(orNull(where.interpreterDirectory.get()), tree / "root/bin/intel/win32");
+    }
+    ASSERT_EQ(resolve(launcher.c_str(), nullptr), Status::Ok);
+    EXPECT_EQ(orNull(where.interpreterDirectory.get()), tree / "root/bin/intel/win32");
+    EXPECT_EQ(orNull(where.scriptsDirectory.get()), tree / "root/lib/scripts");
+    EXPECT_EQ(orNull(where.perlLibDirectory.get()), tree / "root/lib/perl");
     // Directories that exist are given in their short form.
     tree.makeDir("root/lib/perl");
     tree.makeDir("root/bin/intel/win32");
-    Installation where;
-    ASSERT_EQ(resolveInstallation(launcher.c_str(), where), Status::Ok);
+    ASSERT_EQ(resolve(launcher.c_str(), nullptr), Status::Ok);
     EXPECT_EQ(orNull(where.interpreterDirectory.get()), shortForm(tree / "root/bin/intel/win32"));
     EXPECT_EQ(orNull(where.perlLibDirectory.get()), shortForm(tree / "root/lib/perl"));
+}
+
+// Paths below the installation root have one separator between parts,
+// whatever KORVUNDIR ends in.
+TEST_F(Resolution, RootWithTrailingSeparators)
+{
+    std::string launcher = tree / ("suite/cmd/" + exe("tool"));
+    for (const std::string& root : {tree / "root" + sep(), tree / "root" + sep() + sep()}) {
+        EnvGuard given("KORVUNDIR", root.c_str());
+        ASSERT_EQ(resolve(launcher.c_str(), nullptr), Status::Ok);
+        EXPECT_EQ(orNull(where.interpreterDirectory.get()), tree / "root/bin/intel/win32") << root;
+        EXPECT_EQ(orNull(where.scriptsDirectory.get()), tree / "root/lib/scripts") << root;
+        EXPECT_EQ(orNull(where.perlLibDirectory.get()), tree / "root/lib/perl") << root;
+    }
+    EnvGuard atRoot("KORVUNDIR", sep().c_str());
+    ASSERT_EQ(resolve(launcher.c_str(), nullptr), Status::Ok);
+    EXPECT_EQ(orNull(where.scriptsDirectory.get()), native("\\lib\\scripts"));
+}
+
+// No argument 0 (or the empty one Linux gives in its place) and no image
+// that names the launcher: status 10, even
+// with ORLTGT given, and no script is guessed from an empty name.
+TEST_F(Resolution, NoArgumentZero)
+{
+    EnvGuard target("ORLTGT", "/given");
+    for (const char* argument0 : {static_cast<const char*>(nullptr), ""}) {
+        EXPECT_EQ(resolve(argument0, nullptr), Status::NoTarget);
+        EXPECT_STREQ(where.programName.get(), "");
+        EXPECT_EQ(where.interpreterDirectory.get(), nullptr);
+    }
+}
+
+TEST(TargetDirectory, ParentOfCmdRootStaysWhole)
+{
+    const bool windows = platformIsDirSeparator('\\');
+    const struct {
+        const char* cmd;
+        const char* target; // null: this platform reads the path otherwise
+        const char* posixTarget;
+        bool parent;
+    } cases[] = {
+        {"/s/cmd", "/s", "/s", true},
+        {"/s/CMD", "/s", "/s", true},
+        {"/cmd", "/", "/", true},
+        {"/s/bin", "/s/bin", "/s/bin", false},
+        {"/s/xcmd", "/s/xcmd", "/s/xcmd", false},
+        {"Y:\\cmd", "Y:\\", "Y:\\cmd", true},
+        {"Y:\\s\\Cmd", "Y:\\s", "Y:\\s\\Cmd", true},
+        {"\\\\host\\share\\cmd", "\\\\host\\share\\", "\\\\host\\share\\cmd", true},
+        {"/srv/bs\\cmd", "/srv/bs", "/srv/bs\\cmd", true},
+    };
+    for (const auto& c : cases) {
+        OwnedString target;
+        bool parent = false;
+        ASSERT_EQ(targetFromCmdDirectory(c.cmd, target, parent), Status::Ok);
+        EXPECT_STREQ(target.get(), windows ? c.target : c.posixTarget) << c.cmd;
+        bool posixParent = c.parent && std::string(c.posixTarget) != c.cmd;
+        EXPECT_EQ(parent, windows ? c.parent : posixParent) << c.cmd;
+    }
+}
+
+// Self-location from argument 0 along the chain of symbolic links: the
+// first directory named cmd on it, else the directory where it was found.
+class Links : public Resolution {
+protected:
+    void SetUp() override
+    {
+        if (platformImageNamesLauncher())
+            GTEST_SKIP() << "the running image names the launcher on this platform";
+        Resolution::SetUp();
+        tree.writeFile("shared/launcher", "", true);
+    }
+    void link(const std::string& target, const std::string& at)
+    {
+        tree.makeDir(at.substr(0, at.rfind('/')));
+        ASSERT_TRUE(QFile::link(QString::fromStdString(target), QString::fromStdString(tree / at)));
+    }
+    std::string cmdOf(const std::string& argument0, const char* image = nullptr)
+    {
+        EnvGuard target("ORLTGT", "/given");
+        EXPECT_EQ(resolve(argument0.c_str(), image), Status::Ok);
+        return orNull(where.cmdDirectory.get());
+    }
+};
+
+TEST_F(Links, FirstCmdDirectoryOnTheChain)
+{
+    link(tree / "suite/cmd/tool", "home/bin/tool");          // a user's link to a suite
+    link(tree / "shared/launcher", "s2/cmd/tool");           // a suite's link to a shared launcher
+    link("../../home/bin/tool", "other/deep/tool");          // relative, two hops to the suite
+    link(tree / "shared/launcher", "home/bin/plain");        // no cmd anywhere
+    link("loop2", "home/loop/tool");                          // a loop of links
+    link("tool", "home/loop/loop2");
+    EXPECT_EQ(cmdOf(tree / "home/bin/tool"), tree / "suite/cmd");
+    EXPECT_EQ(cmdOf(tree / "s2/cmd/tool"), tree / "s2/cmd");
+    EXPECT_EQ(cmdOf(tree / "other/deep/tool"), tree / "suite/cmd");
+    EXPECT_EQ(cmdOf(tree / "home/bin/plain"), tree / "home/bin");
+    EXPECT_EQ(cmdOf(tree / "home/loop/tool"), "(null)") << "a loop of links names no file";
+    {
+        // The same through PATH, by the bare name.
+        EnvGuard path("PATH", (tree / "home/bin").c_str());
+        EXPECT_EQ(cmdOf("tool"), tree / "suite/cmd");
+        // A path with ".." counts as the system counts it.
+        CwdGuard cwd(tree / "other/deep");
+        EXPECT_EQ(cmdOf("../../suite/cmd/tool"), tree / "suite/cmd");
+    }
+}
+
+// Argument 0 must lead to the running image where that is known; when it
+// leads nowhere, the image serves only from a cmd directory of its own.
+TEST_F(Links, ArgumentZeroAndTheImage)
+{
+    std::string suiteTool = tree / "suite/cmd/tool", other = tree / "shared/launcher";
+    EXPECT_EQ(cmdOf(suiteTool, suiteTool.c_str()), tree / "suite/cmd");
+    EXPECT_EQ(cmdOf(suiteTool, other.c_str()), "(null)");
+    EXPECT_EQ(cmdOf(tree / "suite/bin/tool", suiteTool.c_str()), tree / "suite/cmd");
+    EXPECT_EQ(cmdOf("tool", suiteTool.c_str()), tree / "suite/cmd") << "not on PATH";
+    EXPECT_EQ(cmdOf("tool", other.c_str()), "(null)");
+    EXPECT_EQ(cmdOf("tool"), "(null)");
 }
 
 TEST_F(Resolution, DeliveryMarkInTheInterpreterDirectory)
 {
     tree.writeFile("perl/delivery.mark", "M+VQ\n");
     EnvGuard given("ORLEMBIN", (tree / "perl").c_str());
-    Installation where;
-    ASSERT_EQ(resolveInstallation((tree / ("suite/cmd/" + exe("tool"))).c_str(), where), Status::Ok);
+    ASSERT_EQ(resolve((tree / ("suite/cmd/" + exe("tool"))).c_str(), nullptr), Status::Ok);
     EXPECT_EQ(where.productVariant, 1);
 }
 
@@ -276,11 +438,11 @@ TEST_F(Resolution, EachAllocationFailureStopsTheSequence)
     sweepAllocationFailures(
         [&] {
             EnvGuard unset("ORLTGT", nullptr);
-            Installation where;
-            Status status = resolveInstallation(launcher.c_str(), where);
-            EXPECT_EQ(where.perlLibDirectory == nullptr, status != Status::Ok);
+            Installation found;
+            Status status = resolveInstallation(launcher.c_str(), nullptr, found);
+            EXPECT_EQ(found.perlLibDirectory == nullptr, status != Status::Ok);
             if (status == Status::NoEnvironmentSpace) {
-                EXPECT_EQ(where.interpreterDirectory, nullptr);
+                EXPECT_EQ(found.interpreterDirectory, nullptr);
             }
             return status;
         },

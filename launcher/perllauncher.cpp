@@ -81,11 +81,16 @@ Status exportForScript(const Installation& where, const RunOptions& how)
 // never is. A version report that cannot be written fails as command-line
 // tools do: the system's reason on standard error, and status 100, the
 // status whose message is that reason (1 would read as "No memory left").
-LaunchEnd startUp(const ProcessArguments& process, const QString& catalogs)
+LaunchEnd startUp(const ProcessArguments& process, const QByteArray& catalogs, ImageLookup findImage)
 {
     Installation where;
-    Status status = resolveInstallation(process.count > 0 ? process.values[0] : "", where);
-    MessageWriter say(catalogs, where.programName.get(), where.productVariant, platformWriteText);
+    OwnedString image;
+    Status status = findImage(image);
+    if (status == Status::Ok)
+        status = resolveInstallation(process.count > 0 ? process.values[0] : nullptr, image.get(), where);
+    image.reset();
+    MessageWriter say(CatalogSource{catalogs, platformDirSeparator(), readWholeFile}, where.programName.get(),
+                      where.productVariant, platformWriteText);
     if (status == Status::Ok && process.count == 2 && matchOption(process.values[1], "-VERSION", '\0', 2, say)) {
         int error = writeVersionReport(where, say);
         if (error != 0)
@@ -107,13 +112,13 @@ LaunchEnd startUp(const ProcessArguments& process, const QString& catalogs)
 
 } // namespace
 
-int perllauncher(int argc, char** argv)
+int perllauncher(int argc, char** argv, ImageLookup findImage)
 {
     // The catalog directory is checked at start, so that its fatal errors
     // come before anything else; the catalogs themselves load on the first
     // message only.
-    QString catalogs = catalogDirectory();
-    LaunchEnd end = startUp(ProcessArguments{argc, argv}, catalogs);
+    QByteArray catalogs = catalogDirectory();
+    LaunchEnd end = startUp(ProcessArguments{argc, argv}, catalogs, findImage);
     // A child that died by a signal ends the launcher by the same signal,
     // once the message writer and its Qt objects are gone.
     if (end.deathSignal != 0) {

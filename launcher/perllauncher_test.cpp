@@ -1,3 +1,4 @@
+#include "base/strings.h"
 #include "launcher/perllauncher.h"
 #include "support/sweep.h"
 #include "support/test_support.h"
@@ -9,6 +10,14 @@
 #include <vector>
 
 namespace {
+
+// The launcher's path in the suite, which the test program plays.
+std::string launcherInSuite;
+
+Status suiteLauncherImage(OwnedString& path)
+{
+    return stringDuplicate(path, launcherInSuite.c_str());
+}
 
 // The whole start-up in one process: discovery, the argument scan, the
 // exports and a dry-run launch plan. Each allocation fails in turn: the run
@@ -24,6 +33,7 @@ TEST(WholeRun, EachAllocationFailureStopsWithItsErrorLine)
     EnvGuard root("KORVUNDIR", (tree / "root").c_str());
     EnvGuard path("PATH", "");
     std::string launcher = tree / "suite/cmd/tool";
+    launcherInSuite = launcher;
     std::vector<std::string> arguments = {launcher, "-VERBOSE", "a b", "-##"};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -31,11 +41,11 @@ TEST(WholeRun, EachAllocationFailureStopsWithItsErrorLine)
     argv.push_back(nullptr);
 
     bool planRan = false;
-    // The first allocation is the program name's.
+    // The first two allocations are the image path's and the program name's.
     auto errorLine = [&](Status status, std::size_t failed) {
         if (planRan)
             return std::string();
-        return std::string("Korvun ") + (failed == 1 ? "" : "tool") + " - ERROR: " +
+        return std::string("Korvun ") + (failed <= 2 ? "" : "tool") + " - ERROR: " +
                (status == Status::NoMemory ? "No memory left" : "Not enough environment space") + "\n";
     };
     sweepAllocationFailures(
@@ -43,7 +53,7 @@ TEST(WholeRun, EachAllocationFailureStopsWithItsErrorLine)
             EnvGuard target("ORLTGT", nullptr);
             EnvGuard interpreter("ORLEMBIN", nullptr);
             EnvGuard verbose("ORLEMSTUDIO_VERBOSE", nullptr);
-            Status status = statusFromCode(perllauncher(static_cast<int>(arguments.size()), argv.data()));
+            Status status = statusFromCode(perllauncher(static_cast<int>(arguments.size()), argv.data(), suiteLauncherImage));
             // The last export before the plan.
             planRan = std::getenv("ORLEMBIN") != nullptr;
             return status;

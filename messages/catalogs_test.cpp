@@ -80,7 +80,7 @@ TEST(LineForms, EnglishAndGermanByteForByte)
         {"version identity line", [](MessageWriter& say) { say.versionIdentityLine(stderr, msgInfo); }, "Korvun tool - INFO\n",
          "Korvun tool - INFO\n"},
     };
-    MessageWriter say(QString(), "tool", 0);
+    MessageWriter say(CatalogSource{}, "tool", 0);
     for (const LineCase& c : cases)
         EXPECT_EQ(stderrOf([&] { c.write(say); }), c.english) << c.what;
     GermanCatalogs german;
@@ -92,13 +92,26 @@ TEST(LineForms, EnglishAndGermanByteForByte)
 
 TEST(LineForms, ProductVariantSelectsTheLabel)
 {
-    MessageWriter say(QString(), "tool", 1);
+    MessageWriter say(CatalogSource{}, "tool", 1);
     EXPECT_EQ(stderrOf([&] { say.identityLine(stderr, msgPrecedingCommandLine); }),
               "M+VQ tool - The preceding command-line caused an error\n");
 }
 
+bool readWithQt(const char* path, QByteArray& data)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    data = file.readAll();
+    return true;
+}
+
 class CatalogLoading : public testing::Test {
 protected:
+    CatalogSource source() const
+    {
+        return CatalogSource{QByteArray::fromStdString(tree / "lib/locale"), QDir::separator().toLatin1(), readWithQt};
+    }
     TempTree tree;
 };
 
@@ -115,14 +128,14 @@ TEST_F(CatalogLoading, LoadsCatalogsOfTheLocaleAndSkipsBrokenOnes)
     for (const char* broken : {"", "\x3c\xb8\x64\x18\xca\xef\x9c\x95", "not a catalog at all"})
         tree.writeFile("lib/locale/zevoident_" + locale + ".qm", broken);
 
-    QTranslator launcher, identity;
-    std::string err = stderrOf([&] { loadMessageCatalogs(QString::fromStdString(tree / "lib/locale"), QCoreApplication::instance(), &launcher, &identity); });
+    Catalog launcher, identity;
+    std::string err = stderrOf([&] { loadMessageCatalogs(source(), QCoreApplication::instance(), &launcher, &identity); });
     EXPECT_EQ(err, "");
-    MessageWriter say(QString(), "tool", 0);
+    MessageWriter say(CatalogSource{}, "tool", 0);
     EXPECT_EQ(say.formatMessage(msgErrorPrefix).toStdString(), "FEHLER:");
-    EXPECT_TRUE(identity.isEmpty());
-    QCoreApplication::removeTranslator(&launcher);
-    QCoreApplication::removeTranslator(&identity);
+    EXPECT_TRUE(identity.translator.isEmpty());
+    QCoreApplication::removeTranslator(&launcher.translator);
+    QCoreApplication::removeTranslator(&identity.translator);
     EXPECT_EQ(say.formatMessage(msgErrorPrefix).toStdString(), "ERROR:");
 }
 
@@ -135,12 +148,12 @@ TEST_F(CatalogLoading, TruncatedCatalogIsSkipped)
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     QByteArray bytes = whole.readAll();
     tree.writeFile("lib/locale/perllauncher_" + locale + ".qm", bytes.left(bytes.size() / 2).toStdString());
-    QTranslator launcher, identity;
-    std::string err = stderrOf([&] { loadMessageCatalogs(QString::fromStdString(tree / "lib/locale"), QCoreApplication::instance(), &launcher, &identity); });
+    Catalog launcher, identity;
+    std::string err = stderrOf([&] { loadMessageCatalogs(source(), QCoreApplication::instance(), &launcher, &identity); });
     EXPECT_EQ(err, "");
-    MessageWriter say(QString(), "tool", 0);
+    MessageWriter say(CatalogSource{}, "tool", 0);
     EXPECT_EQ(say.formatMessage(msgErrorPrefix).toStdString(), "ERROR:");
-    QCoreApplication::removeTranslator(&launcher);
+    QCoreApplication::removeTranslator(&launcher.translator);
 }
 
 } // namespace

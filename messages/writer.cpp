@@ -11,9 +11,8 @@ void writeBytes(std::FILE* stream, const char* text)
     std::fputs(text, stream);
 }
 
-MessageWriter::MessageWriter(const QString& catalogDirectory, const char* programName, int productVariant,
-                             TextSink sink)
-    : catalogDirectory_(catalogDirectory), sink_(sink), programName_(programName ? programName : ""),
+MessageWriter::MessageWriter(CatalogSource catalogs, const char* programName, int productVariant, TextSink sink)
+    : catalogs_(std::move(catalogs)), sink_(sink), programName_(programName ? programName : ""),
       productVariant_(productVariant)
 {
 }
@@ -21,8 +20,8 @@ MessageWriter::MessageWriter(const QString& catalogDirectory, const char* progra
 MessageWriter::~MessageWriter()
 {
     // The translators and then the application go in reverse order of creation.
-    identityTranslator_.reset();
-    launcherTranslator_.reset();
+    identityCatalog_.reset();
+    launcherCatalog_.reset();
     application_.reset();
 }
 
@@ -33,11 +32,9 @@ QString MessageWriter::translate(const char* context, const char* source, const 
         // A process that already has an application object (a test) keeps it.
         if (!QCoreApplication::instance())
             application_.emplace(applicationArgc_, applicationArgv_);
-        launcherTranslator_.emplace();
-        identityTranslator_.emplace();
-        if (!catalogDirectory_.isEmpty())
-            loadMessageCatalogs(catalogDirectory_, QCoreApplication::instance(), &*launcherTranslator_,
-                                &*identityTranslator_);
+        launcherCatalog_.emplace();
+        identityCatalog_.emplace();
+        loadMessageCatalogs(catalogs_, QCoreApplication::instance(), &*launcherCatalog_, &*identityCatalog_);
     }
     return QCoreApplication::translate(context, source, comment);
 }
@@ -95,7 +92,10 @@ void MessageWriter::errorLine(std::FILE* stream, Status status, int systemError)
 
 void MessageWriter::bareText(std::FILE* stream, const MessageText& message, const char* arg1)
 {
-    sink_(stream, formatMessage(message, arg1).toLocal8Bit().constData());
+    QByteArray text = translate(message.context, message.text.source, message.text.comment).toLocal8Bit();
+    if (arg1)
+        text.replace(QByteArrayLiteral("%1"), QByteArray(arg1));
+    sink_(stream, text.constData());
 }
 
 void MessageWriter::ambiguousOption(const char* argument, const char* option)

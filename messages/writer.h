@@ -8,6 +8,7 @@
 #pragma once
 
 #include "base/status.h"
+#include "messages/catalogs.h"
 #include "messages/texts.h"
 
 #include <QByteArray>
@@ -27,10 +28,9 @@ void writeBytes(std::FILE* stream, const char* text);
 
 class MessageWriter {
 public:
-    // catalogDirectory: where the catalogs lie (checked beforehand); an empty
-    // directory name loads none.
-    MessageWriter(const QString& catalogDirectory, const char* programName, int productVariant,
-                  TextSink sink = writeBytes);
+    // catalogs: where the catalogs lie (checked beforehand); an empty source
+    // loads none.
+    MessageWriter(CatalogSource catalogs, const char* programName, int productVariant, TextSink sink = writeBytes);
     ~MessageWriter();
     MessageWriter(const MessageWriter&) = delete;
     MessageWriter& operator=(const MessageWriter&) = delete;
@@ -53,7 +53,8 @@ public:
     // Status::SystemError is the system's text for systemError.
     void errorLine(std::FILE* stream, Status status, int systemError = 0);
 
-    // The translated text alone, every byte as it is.
+    // The translated text alone, every byte as it is; %1 takes arg1's own
+    // bytes (a path need not be valid text in the locale's encoding).
     void bareText(std::FILE* stream, const MessageText& message, const char* arg1 = nullptr);
 
     // The ambiguity warning on standard error: the full line the first time
@@ -64,7 +65,7 @@ private:
     QString translate(const char* context, const char* source, const char* comment);
     void writeLabelledLine(std::FILE* stream, const QString& message, const char* end);
 
-    QString catalogDirectory_;
+    CatalogSource catalogs_;
     TextSink sink_;
     QByteArray programName_;
     int productVariant_;
@@ -77,6 +78,6 @@ private:
     char* applicationArgv_[2] = {applicationName_, nullptr};
     int applicationArgc_ = 1;
     std::optional<QCoreApplication> application_;
-    std::optional<QTranslator> launcherTranslator_;
-    std::optional<QTranslator> identityTranslator_;
+    std::optional<Catalog> launcherCatalog_;
+    std::optional<Catalog> identityCatalog_;
 };

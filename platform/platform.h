@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/alloc.h"
+#include "base/path_rules.h"
 #include "base/process_arguments.h"
 #include "base/status.h"
 
@@ -19,6 +20,62 @@ char platformPathListSeparator();
 
 // Suffix of executable files (".exe" or the empty text).
 const char* platformExecutableSuffix();
+
+// True for a byte that separates directories: "\" and "/" on Windows, "/"
+// alone on POSIX, where a backslash is an ordinary file-name byte.
+bool platformIsDirSeparator(char c);
+
+// Length of the root that starts path ("/", "C:\", "C:", "\\server\share\"),
+// 0 for a relative path. Composing and cutting paths never goes below it.
+std::size_t platformRootLength(const char* path);
+
+// The separator, the separator test and the root length together, for the
+// path composition of the base layer.
+PathRules platformPathRules();
+
+// What an empty PATH entry stands for: the current directory (".") on POSIX,
+// as execvp reads it; the empty text on Windows, where the candidate then
+// starts at the root of the current drive.
+const char* platformEmptyPathEntry();
+
+// True when a bare program name is looked for in the current directory before
+// PATH: on Windows unless the system's opt-out says no
+// (NeedCurrentDirectoryForExePathA, NoDefaultCurrentDirectoryInExePath); never
+// on POSIX, where only a PATH entry ("." or empty) names the current directory.
+bool platformSearchesCurrentDirectory(const char* name);
+
+// True when the running image, not argument 0, gives the launcher's name and
+// directory (Windows: the system has already found the file).
+bool platformImageNamesLauncher();
+
+// Full path of the running executable (GetModuleFileNameA; /proc/self/exe,
+// every link resolved), or null when the system gives none.
+Status platformLauncherImage(OwnedString& path);
+
+// File tests on the path's own bytes, following links.
+bool platformPathExists(const char* path);
+bool platformIsDirectory(const char* path);
+// A regular file this process may execute.
+bool platformIsExecutableFile(const char* path);
+// True when both paths exist and name the same file.
+bool platformSameFile(const char* a, const char* b);
+
+// Absolute path of the directory that holds path (relative paths are taken
+// against the current directory), with "." components and repeated
+// separators dropped; a path holding ".." is resolved by the file system, so
+// that links before it count as the system counts them. Null when it cannot
+// be made.
+Status platformAbsoluteDirectory(const char* path, OwnedString& directory);
+
+// Target of path when path is a symbolic link, as stored in the link; null
+// otherwise (always on Windows).
+Status platformReadLink(const char* path, OwnedString& target);
+
+// Reads up to size bytes from the start of path when it is a regular file.
+// Opening never blocks (a FIFO or a device is refused, not waited for).
+// Returns the number of bytes read, or -1 when there is no regular file to
+// read.
+int platformReadFileStart(const char* path, char* buffer, int size);
 
 // The raw command line of this process, as one 8-bit string in the local
 // code page exactly as the process was started: on POSIX the Windows
@@ -69,7 +126,9 @@ struct SpawnOutcome {
 
 // Starts program (not searched along PATH) with the given command line, the
 // launcher's environment, handles and console, and waits without time limit.
-// While the child runs the launcher ignores Ctrl-C.
+// A program named without a directory is started from the current directory
+// only where platformSearchesCurrentDirectory allows it; otherwise it is not
+// created. While the child runs the launcher ignores Ctrl-C.
 SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine);
 
 // True for the signals that end programs in the normal course (interrupt,

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <io.h>
 #include <memory>
 #include <sys/stat.h>
@@ -58,6 +59,157 @@ char platformPathListSeparator()
 const char* platformExecutableSuffix()
 {
     return ".exe";
+}
+
+bool platformIsDirSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+std::size_t platformRootLength(const char* path)
+{
+    if (platformIsDirSeparator(path[0]) && platformIsDirSeparator(path[1])) {
+        // \\server\share\ : the root ends after the share's separator.
+        std::size_t i = 2;
+        for (int parts = 0; parts < 2 && path[i]; ++parts) {
+            while (path[i] && !platformIsDirSeparator(path[i]))
+                ++i;
+            if (path[i])
+                ++i;
+        }
+        return i;
+    }
+    if (path[0] && path[1] == ':')
+        return platformIsDirSeparator(path[2]) ? 3 : 2;
+    return platformIsDirSeparator(path[0]) ? 1 : 0;
+}
+
+PathRules platformPathRules()
+{
+    return {platformDirSeparator(), platformIsDirSeparator, platformRootLength};
+}
+
+const char* platformEmptyPathEntry()
+{
+    return "";
+}
+
+bool platformSearchesCurrentDirectory(const char* name)
+{
+    return NeedCurrentDirectoryForExePathA(name) != FALSE;
+}
+
+bool platformImageNamesLauncher()
+{
+    return true;
+}
+
+Status platformLauncherImage(OwnedString& path)
+{
+    path.reset();
+    for (DWORD size = MAX_PATH;; size *= 2) {
+        OwnedString buffer(static_cast<char*>(launcherAlloc(size)));
+        if (!buffer)
+            return Status::NoMemory;
+        DWORD length = GetModuleFileNameA(nullptr, buffer.get(), size);
+        if (length == 0)
+            return Status::Ok;
+        // A name that fills the buffer may have been cut.
+        if (length < size) {
+            path = std::move(buffer);
+            return Status::Ok;
+        }
+    }
+}
+
+bool platformPathExists(const char* path)
+{
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool platformIsDirectory(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool platformIsExecutableFile(const char* path)
+{
+    // The executable suffix, which every candidate carries, makes a file executable.
+    return platformIsRegularFile(path);
+}
+
+namespace {
+
+bool fileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* information)
+{
+    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BOOL known = GetFileInformationByHandle(file, information);
+    CloseHandle(file);
+    return known != FALSE;
+}
+
+} // namespace
+
+bool platformSameFile(const char* a, const char* b)
+{
+    BY_HANDLE_FILE_INFORMATION first, second;
+    return fileIdentity(a, &first) && fileIdentity(b, &second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+Status platformAbsoluteDirectory(const char* path, OwnedString& directory)
+{
+    directory.reset();
+    DWORD size = GetFullPathNameA(path, 0, nullptr, nullptr);
+    if (size == 0)
+        return Status::Ok;
+    OwnedString full(static_cast<char*>(launcherAlloc(size)));
+    if (!full)
+        return Status::NoMemory;
+    DWORD length = GetFullPathNameA(path, size, full.get(), nullptr);
+    if (length == 0 || length >= size)
+        return Status::Ok;
+    // The file name goes; the root stays whole ("C:\").
+    std::size_t root = platformRootLength(full.get()), cut = length;
+    while (cut > root && !platformIsDirSeparator(full.get()[cut - 1]))
+        --cut;
+    if (cut > root)
+        --cut;
+    full.get()[cut] = '\0';
+    directory = std::move(full);
+    return Status::Ok;
+}
+
+Status platformReadLink(const char*, OwnedString& target)
+{
+    // The running image names the launcher on Windows; no link is followed.
+    target.reset();
+    return Status::Ok;
+}
+
+int platformReadFileStart(const char* path, char* buffer, int size)
+{
+    int fd = _open(path, _O_RDONLY | _O_BINARY);
+    if (fd < 0)
+        return -1;
+    struct _stat64i32 status;
+    int count = -1;
+    if (_fstat64i32(fd, &status) == 0 && (status.st_mode & 0xF000) == 0x8000) {
+        count = 0;
+        while (count < size) {
+            int n = _read(fd, buffer + count, static_cast<unsigned>(size - count));
+            if (n <= 0)
+                break;
+            count += n;
+        }
+    }
+    _close(fd);
+    return count;
 }
 
 Status platformRawCommandLine(const ProcessArguments&, OwnedString& line)
@@ -151,6 +303,9 @@ Status platformErrorText(int error, OwnedString& text)
 
 SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
 {
+    // CreateProcessA takes a bare name from the current directory.
+    if (!std::strpbrk(program, "\\/:") && !platformSearchesCurrentDirectory(program))
+        return {SpawnEnd::NotCreated, 0, ERROR_FILE_NOT_FOUND};
     STARTUPINFOA startup;
     ZeroMemory(&startup, sizeof startup);
     // The size of the structure on this architecture.

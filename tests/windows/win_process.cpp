@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -60,4 +63,74 @@ WinRun runWindows(const std::string& application, const std::string& commandLine
     CloseHandle(outRead);
     CloseHandle(errRead);
     return run;
+}
+
+namespace {
+
+// One argument as Wine's Windows-rules split gives it back to the POSIX
+// program (the texts used here hold no backslash).
+std::string quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+int runPosixShell(const std::string& script, const std::string& arg1, const std::string& arg2)
+{
+    std::string line = "sh -c " + quoted(script) + " sh " + quoted(arg1) + " " + quoted(arg2);
+    STARTUPINFOA startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    ZeroMemory(&process, sizeof process);
+    if (!CreateProcessA("Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return -1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return static_cast<int>(code);
+}
+
+std::string posixPathOf(const std::string& windowsPath)
+{
+    const char* prefix = std::getenv("WINEPREFIX");
+    std::string path = std::string(prefix ? prefix : "") + "/dosdevices/" +
+                       static_cast<char>(std::tolower(static_cast<unsigned char>(windowsPath[0]))) + ":";
+    for (std::size_t i = 2; i < windowsPath.size(); ++i)
+        path += windowsPath[i] == '\\' ? '/' : windowsPath[i];
+    return path;
+}
+
+MappedDrive::MappedDrive(const std::string& directory)
+{
+    // ln -s fails when the link exists: whoever creates it owns the letter.
+    for (char letter = 'y'; letter >= 'p' && !letter_; --letter) {
+        std::string drive(1, letter);
+        if (runPosixShell("ln -s \"$1\" \"$WINEPREFIX/dosdevices/$2:\" 2>/dev/null", posixPathOf(directory), drive) == 0)
+            letter_ = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    }
+    if (!letter_)
+        return;
+    // Wine reads the drive links again only now and then: wait until the
+    // new drive shows the directory.
+    std::string root = std::string(1, letter_) + ":\\";
+    for (int i = 0; i < 200 && GetFileAttributesA(root.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+MappedDrive::~MappedDrive()
+{
+    if (letter_)
+        runPosixShell("rm -f \"$WINEPREFIX/dosdevices/$1:\"",
+                      std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter_)))));
 }

@@ -14,3 +14,28 @@ struct WinRun {
 // application: the file to run; commandLine: passed unchanged; cwd: empty
 // for the current directory. The environment is this process's.
 WinRun runWindows(const std::string& application, const std::string& commandLine, const std::string& cwd = "");
+
+// Runs a POSIX shell command line from inside Wine (which starts POSIX
+// programs itself) with the extra arguments as $1, $2, ...; returns its exit
+// status, or -1 when it could not be started.
+int runPosixShell(const std::string& script, const std::string& arg1 = "", const std::string& arg2 = "");
+
+// The POSIX path of a Windows path "X:\rest", through the prefix's drive
+// links: "$WINEPREFIX/dosdevices/x:/rest".
+std::string posixPathOf(const std::string& windowsPath);
+
+// A drive letter mapped to a directory for the lifetime of the object, by a
+// link in the Wine prefix's dosdevices; the first free letter from Y: down is
+// taken, so that runs in parallel do not share one. letter() is 0 when none
+// could be mapped.
+class MappedDrive {
+public:
+    explicit MappedDrive(const std::string& directory);
+    ~MappedDrive();
+    MappedDrive(const MappedDrive&) = delete;
+    MappedDrive& operator=(const MappedDrive&) = delete;
+    char letter() const { return letter_; }
+
+private:
+    char letter_ = 0;
+};

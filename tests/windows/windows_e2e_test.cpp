@@ -21,6 +21,63 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+void makePath(const std::string& path)
+{
+    ASSERT_TRUE(QDir().mkpath(QString::fromLocal8Bit(path.c_str()))) << path;
+}
+
+void copy(const std::string& from, const std::string& to)
+{
+    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(from.c_str()), QString::fromLocal8Bit(to.c_str())))
+        << from << " -> " << to;
+}
+
+void writeEmpty(const std::string& path)
+{
+    QFile file(QString::fromLocal8Bit(path.c_str()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path;
+}
+
+void removeFile(const std::string& path)
+{
+    QFile::remove(QString::fromLocal8Bit(path.c_str()));
+}
+
+// An installation root (catalogs, Perl library, scripts, the probe as its
+// interpreter) and a cmd directory with the launcher as tool.exe and tool.pl.
+void layOut(const std::string& root, const std::string& cmd)
+{
+    for (const char* dir : {"\\lib\\locale", "\\lib\\perl", "\\lib\\scripts", "\\bin\\intel\\win32"})
+        makePath(root + dir);
+    makePath(cmd);
+    copy(LAUNCHER_BINARY, cmd + "\\tool.exe");
+    writeEmpty(cmd + "\\tool.pl");
+    copy(PROBE_BINARY, root + "\\bin\\intel\\win32\\Korvunperl.exe");
+    for (const char* catalog : {"perllauncher_de.qm", "zevoident_de.qm"})
+        copy(std::string(LAUNCHER_LOCALE_DIR "/") + catalog, root + "\\lib\\locale\\" + catalog);
+}
+
+// Sets one variable in the process environment block, which children
+// inherit, for the lifetime of the object; unlike the runtime's _putenv it can
+// hold the empty value.
+class BlockVariable {
+public:
+    BlockVariable(const char* name, const char* value) : name_(name)
+    {
+        char old[32768];
+        DWORD length = GetEnvironmentVariableA(name, old, sizeof old);
+        had_ = length > 0 && length < sizeof old;
+        if (had_)
+            old_.assign(old, length);
+        SetEnvironmentVariableA(name, value);
+    }
+    ~BlockVariable() { SetEnvironmentVariableA(name_.c_str(), had_ ? old_.c_str() : nullptr); }
+
+private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
 // A suite below a directory with a long name holding spaces, so that every
 // directory the launcher reports has a real short form.
 class WindowsSuite : public testing::Test {
@@ -28,40 +85,32 @@ protected:
     void SetUp() override
     {
         base = tree / "Long Suite Directory With Spaces";
-        for (const char* dir : {"root/lib/locale", "root/lib/perl", "root/lib/scripts", "root/bin/intel/win32",
-                                "suite/cmd"})
-            tree.makeDir(std::string("Long Suite Directory With Spaces/") + dir);
-        copy(LAUNCHER_BINARY, base + "\\suite\\cmd\\tool.exe");
-        copy(PROBE_BINARY, base + "\\root\\bin\\intel\\win32\\Korvunperl.exe");
-        for (const char* catalog : {"perllauncher_de.qm", "zevoident_de.qm"})
-            copy(std::string(LAUNCHER_LOCALE_DIR "/") + catalog, base + "\\root\\lib\\locale\\" + catalog);
-        tree.writeFile("Long Suite Directory With Spaces/suite/cmd/tool.pl", "");
+        layOut(base + "\\root", base + "\\suite\\cmd");
         cmd = shortForm(base + "\\suite\\cmd");
         interpreterDir = shortForm(base + "\\root\\bin\\intel\\win32");
         perlLib = shortForm(base + "\\root\\lib\\perl");
         prefix = "\"" + interpreterDir + "\\Korvunperl.exe\" \"-I" + perlLib + "\" \"" + cmd + "\\tool.pl\" ";
     }
 
-    static void copy(const std::string& from, const std::string& to)
+    // Runs the suite's launcher with the exact raw command line, from cwd
+    // (the tree when empty), with PATH and KORVUNDIR as given (the suite's cmd
+    // directory and root when empty).
+    WinRun launch(const std::string& raw, const std::string& cwd = "", const std::string& pathValue = "",
+                  const std::string& rootValue = "")
     {
-        ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(from.c_str()), QString::fromLocal8Bit(to.c_str())))
-            << from << " -> " << to;
-    }
-
-    // Runs the launcher with the exact raw command line, found through PATH
-    // when its first token is a bare name.
-    WinRun launch(const std::string& raw)
-    {
-        EnvGuard root("KORVUNDIR", (base + "\\root").c_str());
-        EnvGuard path("PATH", (base + "\\suite\\cmd;C:\\windows\\system32;C:\\windows").c_str());
+        EnvGuard root("KORVUNDIR", (rootValue.empty() ? base + "\\root" : rootValue).c_str());
+        EnvGuard path("PATH", (pathValue.empty() ? base + "\\suite\\cmd;C:\\windows\\system32;C:\\windows" : pathValue).c_str());
         EnvGuard target("ORLTGT", nullptr);
-        EnvGuard bin("ORLEMBIN", nullptr);
-        WinRun run = runWindows(base + "\\suite\\cmd\\tool.exe", raw, tree.path());
+        WinRun run = runWindows(base + "\\suite\\cmd\\tool.exe", raw, cwd.empty() ? tree.path() : cwd);
         run.err = withoutCarriageReturns(run.err);
         return run;
     }
 
+    std::string target() const { return cmd.substr(0, cmd.size() - 4); }
+
     TempTree tree;
+    EnvGuard bin{"ORLEMBIN", nullptr};
+    EnvGuard optOut{"NoDefaultCurrentDirectoryInExePath", nullptr};
     std::string base, cmd, interpreterDir, perlLib, prefix;
 };
 
@@ -255,6 +304,113 @@ TEST_F(WindowsSuite, FallbackProgramAndDryRun)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(probe.commandLine, "\"tool_org.exe\"  \"\\\"a b\\\"\" c");
     EXPECT_EQ(probe.args, (Args{"tool_org.exe", "\"a b\"", "c"}));
+}
+
+// Files planted in the current directory: the interpreter and NAME_org.exe
+// follow the system's order, which starts there, unless the system's opt-out
+// is set; the launcher's own name, directory and script never come from there.
+TEST_F(WindowsSuite, PlantedFilesInTheCurrentDirectory)
+{
+    const std::string work = tree.path() + "\\work";
+    makePath(work + "\\tool");
+    writeEmpty(work + "\\tool.pl");
+    copy(PROBE_BINARY, work + "\\Korvunperl.exe");
+    const std::string planted = shortForm(work);
+    for (bool opt : {false, true}) {
+        BlockVariable variable("NoDefaultCurrentDirectoryInExePath", opt ? "1" : nullptr);
+        ProbeReport probe = parseProbe(launch("tool x", work).out);
+        ASSERT_TRUE(probe.ran) << opt;
+        const std::string bin = opt ? interpreterDir : planted;
+        EXPECT_EQ(probe.args, (Args{bin + "\\Korvunperl.exe", "-I" + perlLib, cmd + "\\tool.pl", "x"})) << opt;
+        EXPECT_EQ(probe.vars["ORLEMBIN"], bin) << opt;
+        EXPECT_EQ(probe.vars["ORLTGT"], target()) << opt;
+    }
+
+    // No interpreter: NAME_org.exe from the current directory, or with the
+    // opt-out from the cmd directory only.
+    removeFile(work + "\\Korvunperl.exe");
+    removeFile(base + "\\root\\bin\\intel\\win32\\Korvunperl.exe");
+    copy(PROBE_BINARY, work + "\\tool_org.exe");
+    {
+        ProbeReport probe = parseProbe(launch("tool x", work).out);
+        EXPECT_EQ(probe.args, (Args{"tool_org.exe", "x"}));
+    }
+    BlockVariable variable("NoDefaultCurrentDirectoryInExePath", "1");
+    WinRun none = launch("tool x", work);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_FALSE(parseProbe(none.out).ran);
+    EXPECT_EQ(none.err, "Korvun tool - ERROR: CreateProcess failed!\nexec status 1\n");
+    copy(PROBE_BINARY, base + "\\suite\\cmd\\tool_org.exe");
+    ProbeReport probe = parseProbe(launch("tool x", work).out);
+    EXPECT_EQ(probe.args, (Args{cmd + "\\tool_org.exe", "x"}));
+}
+
+// However the launcher was started, its name and cmd directory are those of
+// the running image: the script, the interpreter and ORLTGT are its suite's.
+TEST_F(WindowsSuite, HowTheLauncherWasStarted)
+{
+    const std::string second = tree.path() + "\\Second Suite";
+    layOut(second + "\\root", second + "\\cmd");
+    const std::string system = "C:\\windows\\system32;C:\\windows";
+    const std::string suiteDir = base + "\\suite";
+    const struct {
+        const char* what;
+        std::string raw;
+        std::string cwd;
+        std::string path;
+    } cases[] = {
+        {"bare name from its cmd directory, not on PATH", "tool x", suiteDir + "\\cmd", system},
+        {"relative path without .exe", "cmd\\tool x", suiteDir, system},
+        {"full path without .exe", "\"" + suiteDir + "\\cmd\\tool\" x", "", system},
+        {"leading blank", " tool x", "", ""},
+        {"argument 0 unlike the image", "other x", "", system},
+        {"current directory and PATH naming two suites", "tool x", suiteDir + "\\cmd", second + "\\cmd;" + system},
+    };
+    for (const auto& c : cases) {
+        WinRun run = launch(c.raw, c.cwd, c.path);
+        ProbeReport probe = parseProbe(run.out);
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << run.err;
+        ASSERT_GE(probe.args.size(), 3u) << c.what << "\n" << run.err;
+        EXPECT_EQ(probe.args.at(0), interpreterDir + "\\Korvunperl.exe") << c.what;
+        EXPECT_EQ(probe.args.at(1), "-I" + perlLib) << c.what;
+        EXPECT_EQ(probe.args.at(2), cmd + "\\tool.pl") << c.what;
+        EXPECT_EQ(probe.vars["ORLTGT"], target()) << c.what;
+    }
+}
+
+// KORVUNDIR with a trailing separator, and an empty ORLEMBIN, which counts
+// as unset and is exported with the directory found.
+TEST_F(WindowsSuite, TrailingSeparatorAndEmptyInterpreterDirectory)
+{
+    BlockVariable empty("ORLEMBIN", "");
+    ProbeReport probe = parseProbe(launch("tool x", "", "", base + "\\root\\").out);
+    EXPECT_EQ(probe.args, (Args{interpreterDir + "\\Korvunperl.exe", "-I" + perlLib, cmd + "\\tool.pl", "x"}));
+    EXPECT_EQ(probe.vars["ORLEMBIN"], interpreterDir);
+}
+
+// A suite at the root of a drive (a drive letter mapped to a directory):
+// the target is the root itself, and every path has one separator.
+TEST_F(WindowsSuite, SuiteAtADriveRoot)
+{
+    const std::string directory = tree.path() + "\\drive";
+    makePath(directory);
+    MappedDrive drive(directory);
+    ASSERT_NE(drive.letter(), 0) << "no drive letter could be mapped";
+    const std::string root = std::string(1, drive.letter()) + ":\\";
+    layOut(root.substr(0, 2), root + "cmd");
+    for (const char* given : {static_cast<const char*>(nullptr), ""}) {
+        BlockVariable bin("ORLEMBIN", given);
+        EnvGuard korvundir("KORVUNDIR", root.c_str());
+        EnvGuard path("PATH", "C:\\windows\\system32;C:\\windows");
+        EnvGuard target("ORLTGT", nullptr);
+        WinRun run = runWindows(root + "cmd\\tool.exe", "tool x", tree.path());
+        ProbeReport probe = parseProbe(run.out);
+        EXPECT_EQ(probe.args, (Args{root + "bin\\intel\\win32\\Korvunperl.exe", "-I" + root + "lib\\perl",
+                                    root + "cmd\\tool.pl", "x"}))
+            << withoutCarriageReturns(run.err);
+        EXPECT_EQ(probe.vars["ORLTGT"], root);
+        EXPECT_EQ(probe.vars["ORLEMBIN"], root + "bin\\intel\\win32");
+    }
 }
 
 TEST_F(WindowsSuite, GermanCatalogsAndTheDeliveryMark)
