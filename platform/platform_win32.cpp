@@ -44,6 +44,41 @@ HANDLE createKillOnCloseJob()
     return job;
 }
 
+// The path as wide characters, absolute and with the long-path prefix, for
+// the few reads that must work below a directory deeper than the 8-bit
+// functions reach (the catalogs, which the launcher must find to say that a
+// path is too long). Null when it cannot be made.
+std::unique_ptr<wchar_t, ModuleFree> longWidePath(const char* path)
+{
+    int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    if (length <= 0)
+        return nullptr;
+    std::unique_ptr<wchar_t, ModuleFree> wide(
+        static_cast<wchar_t*>(launcherAlloc(static_cast<std::size_t>(length) * sizeof(wchar_t))));
+    if (!wide || MultiByteToWideChar(CP_ACP, 0, path, -1, wide.get(), length) != length)
+        return nullptr;
+    DWORD fullLength = GetFullPathNameW(wide.get(), 0, nullptr, nullptr);
+    if (fullLength == 0)
+        return nullptr;
+    const wchar_t prefix[] = L"\\\\?\\";
+    constexpr DWORD prefixLength = sizeof prefix / sizeof prefix[0] - 1;
+    std::unique_ptr<wchar_t, ModuleFree> full(
+        static_cast<wchar_t*>(launcherAlloc((fullLength + prefixLength) * sizeof(wchar_t))));
+    if (!full)
+        return nullptr;
+    std::memcpy(full.get(), prefix, prefixLength * sizeof(wchar_t));
+    DWORD written = GetFullPathNameW(wide.get(), fullLength, full.get() + prefixLength, nullptr);
+    // A UNC path would need another prefix: such a path is left to the 8-bit functions.
+    if (written == 0 || written >= fullLength || full.get()[prefixLength] == L'\\')
+        return nullptr;
+    return full;
+}
+
+bool tooLongForTheNarrowFunctions(const char* path)
+{
+    return std::strlen(path) >= MAX_PATH;
+}
+
 } // namespace
 
 char platformDirSeparator()
@@ -130,6 +165,9 @@ bool platformPathExists(const char* path)
 bool platformIsDirectory(const char* path)
 {
     DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES && tooLongForTheNarrowFunctions(path))
+        if (std::unique_ptr<wchar_t, ModuleFree> wide = longWidePath(path))
+            attributes = GetFileAttributesW(wide.get());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -195,6 +233,9 @@ Status platformReadLink(const char*, OwnedString& target)
 int platformReadFileStart(const char* path, char* buffer, int size)
 {
     int fd = _open(path, _O_RDONLY | _O_BINARY);
+    if (fd < 0 && tooLongForTheNarrowFunctions(path))
+        if (std::unique_ptr<wchar_t, ModuleFree> wide = longWidePath(path))
+            fd = _wopen(wide.get(), _O_RDONLY | _O_BINARY);
     if (fd < 0)
         return -1;
     struct _stat64i32 status;

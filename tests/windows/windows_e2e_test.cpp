@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -339,7 +340,12 @@ TEST_F(WindowsSuite, PlantedFilesInTheCurrentDirectory)
     WinRun none = launch("tool x", work);
     EXPECT_EQ(none.status, 1);
     EXPECT_FALSE(parseProbe(none.out).ran);
-    EXPECT_EQ(none.err, "Korvun tool - ERROR: CreateProcess failed!\nexec status 1\n");
+    const std::string failed = "Korvun tool - ERROR: CreateProcess failed!\nKorvun tool - Cannot start \"" + cmd +
+                               "\\tool_org.exe\": ";
+    EXPECT_EQ(none.err.substr(0, failed.size()), failed) << none.err;
+    const std::string missing = "Korvun tool - Interpreter \"" + interpreterDir +
+                                "\\Korvunperl.exe\" not found, so the fallback program was tried\nexec status 1\n";
+    EXPECT_EQ(none.err.substr(none.err.size() - std::min(none.err.size(), missing.size())), missing) << none.err;
     copy(PROBE_BINARY, base + "\\suite\\cmd\\tool_org.exe");
     ProbeReport probe = parseProbe(launch("tool x", work).out);
     EXPECT_EQ(probe.args, (Args{cmd + "\\tool_org.exe", "x"}));
