@@ -49,3 +49,10 @@ enum PlatformSpawnResult {
 // signal N gives the status 128 + N.
 PlatformSpawnResult platformSpawnAndWait(const char* program, const char* commandLine,
                                          std::int32_t* exitCode);
+
+// How the command installer gives a script its command.
+enum PlatformCommandForm {
+    PLATFORM_COMMAND_SYMLINK = 0, // a relative symbolic link to the launcher in the same directory
+    PLATFORM_COMMAND_COPY = 1     // NAME + executable suffix: a hard link where allowed, else a copy
+};
+PlatformCommandForm platformCommandForm();

@@ -132,6 +132,12 @@ const char* platformExecutableSuffix()
     return "";
 }
 
+// One launcher file serves every command, so replacing it upgrades them all.
+PlatformCommandForm platformCommandForm()
+{
+    return PLATFORM_COMMAND_SYMLINK;
+}
+
 void platformSaveArguments(int argc, char** argv)
 {
     std::size_t length = windowsRenderedLength(argc, argv);

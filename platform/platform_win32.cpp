@@ -35,6 +35,13 @@ const char* platformExecutableSuffix()
     return ".exe";
 }
 
+// Symbolic links need a privilege most users lack, and a program started
+// through one finds its own directory in the link's target.
+PlatformCommandForm platformCommandForm()
+{
+    return PLATFORM_COMMAND_COPY;
+}
+
 void platformSaveArguments(int, char**)
 {
 }
