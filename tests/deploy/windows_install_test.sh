@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# The Windows command installer as an administrator uses it: the build is
-# installed as the zip lays it out, and the installer runs under Wine from
-# batch files through cmd.exe: first install, a second run, an upgrade of
+# The Windows zip as an administrator uses it: unpacked alone, the command
+# installer runs under Wine from batch files through cmd.exe: first install, a second run, an upgrade of
 # the launcher, pruning, a name with a blank, a target that is not the root.
 #   windows_install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -22,10 +21,22 @@ batch() {
 }
 run() { "$source/scripts/wine-run" "$@" 2>&1 | tr -d '\r'; }
 
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+zip=$build/perllauncher-$version-windows-x64.zip
+rm -f "$zip"
+(cd "$build" && cpack >/dev/null)
+check "the zip names its version" test -f "$zip"
 root=$work/suite
-cmake --install "$build" --prefix "$root" --strip >/dev/null
+mkdir -p "$root"
+unzip -q "$zip" -d "$root"
+expected=$( (echo cmd/perllauncher.exe; echo lib/tools/install-commands.exe
+             sed 's|.*/|lib/locale/|; s|\.ts$|.qm|' "$build/translations.txt") | sort)
+check "the zip holds the launcher, the installer and the listed catalogs" \
+  test "$(cd "$root" && find . -type f | sed 's|^\./||' | sort)" = "$expected"
+for exe in cmd/perllauncher.exe lib/tools/install-commands.exe; do
+  check "$exe is stripped" grep -q "no symbols" <(x86_64-w64-mingw32-nm "$root/$exe" 2>&1)
+done
 install="\"$(win "$root/lib/tools/install-commands.exe")\""
-check "the installer is installed as lib/tools/install-commands.exe" test -f "$root/lib/tools/install-commands.exe"
 
 help=$(batch "$install --help") && help_status=0 || help_status=$?
 check "--help writes usage and exits 0" test $help_status -eq 0
