@@ -271,6 +271,13 @@ bool carriesLauncherMarker(const fs::path& file)
     const std::string needle = launcherMarkerPrefix();
     std::vector<char> buffer(chunkSize);
     std::string window;
+    // A launcher is a program (ELF or PE): a script or a text that quotes
+    // the marker is not one.
+    in.read(buffer.data(), 4);
+    const std::string head(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    if (head != "\x7f" "ELF" && head.compare(0, 2, "MZ") != 0)
+        return false;
+    window = head;
     while (in.read(buffer.data(), chunkSize), in.gcount() > 0) {
         window.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
         if (window.find(needle) != std::string::npos)

@@ -37,7 +37,8 @@ struct InstallCounts {
 // The text every launcher binary carries before its version.
 std::string launcherMarkerPrefix();
 
-// True when the file (followed through symbolic links) carries the marker.
+// True when the file (followed through symbolic links) is a program (ELF or
+// PE) that carries the marker.
 bool carriesLauncherMarker(const std::filesystem::path& file);
 
 // Does the work, one line per change or refusal on out (failures on err),

@@ -297,29 +297,35 @@ TEST(LauncherMarker, TheLauncherCarriesWhatTheInstallerLooksFor)
     EXPECT_EQ(std::string(launcherMarker).substr(launcherMarkerPrefix().size()), launcherProductVersion);
 }
 
-TEST(LauncherMarker, IsFoundWhereverItLiesInTheFile)
+TEST(LauncherMarker, IsFoundWhereverItLiesInAProgram)
 {
     TempTree tree;
     const std::string marker = launcherMarkerPrefix();
-    // Around the reading chunk's edge, at both ends, and cut short.
+    const std::string elf("\x7f" "ELF", 4);
+    // Around the reading chunk's edge, at both ends, cut short, and in files
+    // that are not programs.
     const struct {
+        std::string head;
         std::size_t offset;
         std::size_t length;
         bool found;
     } cases[] = {
-        {0, marker.size(), true},
-        {65536 - 5, marker.size(), true},
-        {65536, marker.size(), true},
-        {3 * 65536 - 1, marker.size(), true},
-        {100, marker.size() - 1, false},
-        {65536 - 5, marker.size() - 1, false},
+        {elf, 0, marker.size(), true},
+        {"MZ", 0, marker.size(), true},
+        {elf, 65536 - 5, marker.size(), true},
+        {elf, 65536, marker.size(), true},
+        {elf, 3 * 65536 - 1, marker.size(), true},
+        {elf, 100, marker.size() - 1, false},
+        {elf, 65536 - 5, marker.size() - 1, false},
+        {"#!/usr/bin/perl\n", 10, marker.size(), false},
+        {"", 0, marker.size(), false},
+        {std::string("\x7f" "EL", 3), 0, 0, false},
     };
     for (const auto& c : cases) {
-        std::string content(c.offset, 'x');
-        content += marker.substr(0, c.length);
+        std::string content = c.head + std::string(c.offset, 'x') + marker.substr(0, c.length);
         const fs::path file = fs::u8path(tree / "file");
         writeAll(file, content);
-        EXPECT_EQ(carriesLauncherMarker(file), c.found) << c.offset << " " << c.length;
+        EXPECT_EQ(carriesLauncherMarker(file), c.found) << c.head << " " << c.offset << " " << c.length;
     }
     EXPECT_FALSE(carriesLauncherMarker(fs::u8path(tree / "missing")));
     EXPECT_FALSE(carriesLauncherMarker(fs::u8path(tree.path())));
