@@ -150,6 +150,12 @@ const char* platformExecutableSuffix()
     return "";
 }
 
+// One launcher file serves every command, so replacing it upgrades them all.
+PlatformCommandForm platformCommandForm()
+{
+    return PlatformCommandForm::SymbolicLink;
+}
+
 Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line)
 {
     std::size_t length = windowsRenderedLength(arguments.count, arguments.values);

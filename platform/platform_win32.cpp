@@ -60,6 +60,13 @@ const char* platformExecutableSuffix()
     return ".exe";
 }
 
+// Symbolic links need a privilege most users lack, and a program started
+// through one finds its own directory in the link's target.
+PlatformCommandForm platformCommandForm()
+{
+    return PlatformCommandForm::Copy;
+}
+
 Status platformRawCommandLine(const ProcessArguments&, OwnedString& line)
 {
     const char* raw = GetCommandLineA();
