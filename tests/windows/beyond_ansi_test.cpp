@@ -6,6 +6,7 @@
 // messages written to a console.
 #include "launcher/version.h"
 #include "support/probe_report.h"
+#include "support/short_path.h"
 #include "support/test_support.h"
 #include "win_process.h"
 
