@@ -147,3 +147,10 @@ void platformEndBySignal(int signal);
 // launcher's own reads and writes on it fail as on a closed descriptor, and
 // the child still finds it closed.
 void platformGuardStandardDescriptors();
+
+// How the command installer gives a script its command.
+enum class PlatformCommandForm {
+    SymbolicLink, // a relative symbolic link to the launcher in the same directory
+    Copy,         // NAME + executable suffix: a hard link where allowed, else a copy
+};
+PlatformCommandForm platformCommandForm();

@@ -346,6 +346,12 @@ int platformReadFileStart(const char* path, char* buffer, int size)
     return count;
 }
 
+// One launcher file serves every command, so replacing it upgrades them all.
+PlatformCommandForm platformCommandForm()
+{
+    return PlatformCommandForm::SymbolicLink;
+}
+
 Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line)
 {
     std::size_t length = windowsRenderedLength(arguments.count, arguments.values);

@@ -253,6 +253,13 @@ int platformReadFileStart(const char* path, char* buffer, int size)
     return count;
 }
 
+// Symbolic links need a privilege most users lack, and a program started
+// through one finds its own directory in the link's target.
+PlatformCommandForm platformCommandForm()
+{
+    return PlatformCommandForm::Copy;
+}
+
 Status platformRawCommandLine(const ProcessArguments&, OwnedString& line)
 {
     const char* raw = GetCommandLineA();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file includes a layer above its own: launcher -> launch ->
-# messages, platform -> base. Tests beside the code may also include the
+# messages, platform -> base; the command installer, a program of its own,
+# uses only platform and base. Tests beside the code may also include the
 # test support. Run with the project's source directory.
 set -euo pipefail
 cd "${1:?usage: layers.sh SOURCE_DIR}"
@@ -10,6 +11,7 @@ declare -A allowed=(
   [messages]="messages base"
   [launch]="launch messages platform base"
   [launcher]="launcher launch messages platform base"
+  [installer]="installer platform base"
 )
 bad=0
 for layer in "${!allowed[@]}"; do

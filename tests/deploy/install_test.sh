@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# cmake --install into a staging root, then scripts/install-commands on it,
-# then the created commands run for real with Perl as the suite interpreter.
-#   install_test.sh BUILD_DIR SOURCE_DIR
+# cmake --install into a staging root, then the installed command installer
+# on it, and the commands it made run for real with Perl as the interpreter:
+# first install, a second run, an upgrade of the launcher, pruning, a
+# script name with a blank, and a suite whose target is not its root.
+#   install_test.sh BUILD_DIR
 set -euo pipefail
-build=$1 source=$2
+build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -11,49 +13,95 @@ check() { # description, command...
   local what=$1; shift
   if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
 }
+marker=PerlLauncher-Command-Marker/
 
 DESTDIR=$work/stage cmake --install "$build" --prefix /suite >/dev/null
 root=$work/stage/suite
+install=$root/lib/tools/install-commands
 check "launcher installed into cmd/" test -x "$root/cmd/perllauncher"
-check "catalogs installed into lib/locale" test -f "$root/lib/locale/perllauncher_de.qm" -a -f "$root/lib/locale/zevoident_de.qm"
+check "installer installed into lib/tools/" test -x "$install"
+check "the installed catalogs are exactly the listed ones" \
+  test "$(ls "$root/lib/locale")" = "$(sed 's|.*/||; s|\.ts$|.qm|' "$build/translations.txt" | sort)"
+check "the launcher carries the marker" grep -q -a "$marker" "$root/cmd/perllauncher"
+check "the installer does not carry it (it is no launcher)" test "$(grep -c -a "$marker" "$install")" = 0
+
+help=$("$install" --help) && help_status=0 || help_status=$?
+check "--help writes usage on standard output and exits 0" test $help_status -eq 0 -a -n "$help"
+set +e
+"$install" --no-such-option "$root" >/dev/null 2>&1; bad_status=$?
+set -e
+check "an unknown option is a usage error" test $bad_status -eq 2
 
 mkdir -p "$root/lib/scripts" "$root/lib/perl" "$root/bin/intel/win32"
 ln -s "$(command -v perl)" "$root/bin/intel/win32/Korvunperl"
 printf 'print "alpha @ARGV\\n"; exit 3;\n' > "$root/cmd/alpha.pl"
 printf 'print "beta from lib/scripts\\n";\n' > "$root/lib/scripts/beta.pl"
+printf 'print "two words: @ARGV\\n";\n' > "$root/lib/scripts/two words.pl"
 printf '#!/bin/sh\necho mine\n' > "$root/cmd/gamma"
 printf 'print "never\\n";\n' > "$root/cmd/gamma.pl"
 
-out=$("$source/scripts/install-commands" "$root")
-check "reports what it created" grep -q "created: $root/cmd/alpha (hard link)" <<<"$out"
-check "creates a command for a script in lib/scripts" test "$root/cmd/beta" -ef "$root/cmd/perllauncher"
-check "leaves a file of another kind alone" grep -q "left alone: $root/cmd/gamma" <<<"$out"
+out=$("$install" "$root")
+echo "$out"
+check "reports what it created" grep -q -F "created: $root/cmd/alpha (symbolic link)" <<<"$out"
+check "a command is a relative link to the launcher beside it" test "$(readlink "$root/cmd/beta")" = perllauncher
+check "a name with a blank gives one command" test -L "$root/cmd/two words" -a ! -e "$root/cmd/two"
+check "leaves a file of another kind alone" grep -q -F "left alone: $root/cmd/gamma (not a launcher)" <<<"$out"
 check "the other file is unchanged" grep -q "echo mine" "$root/cmd/gamma"
+again=$("$install" "$root")
+check "a second run does nothing" test "$again" = "left alone: $root/cmd/gamma (not a launcher)
+install-commands: 0 created, 0 refreshed, 3 already there, 1 left alone, 0 removed"
 
-again=$("$source/scripts/install-commands" "$root")
-check "a second run creates nothing" grep -q "0 created, 2 already there, 1 left alone, 0 removed" <<<"$again"
-
-export KORVUNDIR=$root PERL_BADLANG=0
+export KORVUNDIR=$root PERL_BADLANG=0 PATH=$root/cmd:$PATH
 unset ORLTGT ORLEMBIN
 set +e
-alpha=$("$root/cmd/alpha" x y 2>&1); alpha_status=$?
-beta=$("$root/cmd/beta" 2>&1); beta_status=$?
+alpha=$(alpha x y 2>&1); alpha_status=$?
+beta=$(beta 2>&1); beta_status=$?
+two=$("two words" a 2>&1); two_status=$?
 set -e
 check "alpha runs its script and returns its status" test "$alpha" = $'alpha x y\nexec status 3' -a $alpha_status -eq 3
 check "beta runs the script from lib/scripts" test "$beta" = "beta from lib/scripts" -a $beta_status -eq 0
+check "the command with a blank runs its script" test "$two" = "two words: a" -a $two_status -eq 0
+
+# An upgrade: a command as the old installer made it (a hard link), then a
+# new launcher written in the old one's place, as dpkg does (a new file).
+printf 'print "old style\\n";\n' > "$root/cmd/oldstyle.pl"
+ln "$root/cmd/perllauncher" "$root/cmd/oldstyle"
+version=$(perllauncher -V | grep -o '8\.[0-9.]*' | head -n 1)
+new_version=9${version#8}
+perl -pe "s/\\Q$version\\E/$new_version/g" "$root/cmd/perllauncher" > "$work/new-launcher"
+chmod +x "$work/new-launcher"
+mv "$work/new-launcher" "$root/cmd/perllauncher"
+check "the new launcher still carries the marker" grep -q -a "$marker$new_version" "$root/cmd/perllauncher"
+check "a link reaches the new launcher at once" grep -q -F "$new_version" <(alpha -V)
+check "the hard link still runs the old launcher" grep -q -F "$version" <(oldstyle -V)
+upgraded=$("$install" "$root")
+check "the installer refreshes the stale command" \
+  grep -q -F "refreshed: $root/cmd/oldstyle (symbolic link)" <<<"$upgraded"
+check "every command runs the new launcher" grep -q -F "$new_version" <(oldstyle -V)
+check "nothing else changed" grep -q "0 created, 1 refreshed, 3 already there, 1 left alone, 0 removed" <<<"$upgraded"
 
 rm "$root/cmd/alpha.pl"
-kept=$("$source/scripts/install-commands" "$root")
-check "without --prune a launcher whose script went stays" test -e "$root/cmd/alpha"
-pruned=$("$source/scripts/install-commands" "$root" --prune)
-check "--prune removes it" grep -q "removed: $root/cmd/alpha" <<<"$pruned"
-check "--prune keeps the launcher itself and other files" test -e "$root/cmd/perllauncher" -a -e "$root/cmd/gamma" -a -e "$root/cmd/beta"
+kept=$("$install" "$root")
+check "without --prune a command whose script went stays" test -L "$root/cmd/alpha"
+dry=$("$install" --prune --dry-run "$root")
+check "--dry-run says what it would remove" grep -q -F "would remove: $root/cmd/alpha" <<<"$dry"
+check "--dry-run removes nothing" test -L "$root/cmd/alpha"
+pruned=$("$install" --prune "$root")
+check "--prune removes it" grep -q -F "removed: $root/cmd/alpha (its script has gone)" <<<"$pruned"
+check "--prune keeps the launcher and other files" test -e "$root/cmd/perllauncher" -a -e "$root/cmd/gamma" -a -L "$root/cmd/beta"
 
-mkdir -p "$work/win/cmd"
-printf 'MZ fake launcher' > "$work/win/cmd/perllauncher.exe"
-touch "$work/win/cmd/delta.pl"
-win=$("$source/scripts/install-commands" "$work/win" --windows)
-check "Windows names are NAME.exe copies" grep -q "created: $work/win/cmd/delta.exe (copy)" <<<"$win"
+# A suite whose target directory is not the installation root.
+target="$work/my suite"
+mkdir -p "$target/cmd"
+printf 'print "here: $ENV{ORLTGT}\\n";\n' > "$target/cmd/here.pl"
+separate=$("$install" "$root" "$target")
+check "the target gets a copy of the launcher" grep -q -F "created: $target/cmd/perllauncher (copy)" <<<"$separate"
+check "and links to it for its own scripts and the root's" test "$(readlink "$target/cmd/here")" = perllauncher -a -L "$target/cmd/beta"
+check "the root's cmd/ gets nothing new" test ! -e "$root/cmd/here"
+set +e
+here_out=$(PATH="$target/cmd:$PATH" here 2>&1)
+set -e
+check "the target's command runs with the target derived" test "$here_out" = "here: $target"
 
 echo "install test: $failures failures"
 [ $failures -eq 0 ]

@@ -1,0 +1,327 @@
+#include "installer/install.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeAll(const fs::path& file, const std::string& content)
+{
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+// A launcher stand-in: some bytes, the marker with a version, more bytes.
+std::string fakeLauncher(const std::string& version)
+{
+    return std::string("\x7f" "ELF launcher code ", 18) + launcherMarkerPrefix() + version + std::string(300, '\0');
+}
+
+// What each file of a directory is: "link:TARGET", "file:CONTENT" or "dir".
+std::map<std::string, std::string> listing(const fs::path& directory)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().u8string();
+        if (entry.is_symlink())
+            entries[name] = "link:" + fs::read_symlink(entry.path()).u8string();
+        else if (entry.is_directory())
+            entries[name] = "dir";
+        else
+            entries[name] = "file:" + readAll(entry.path());
+    }
+    return entries;
+}
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+    InstallCounts counts;
+};
+
+class InstallerTest : public testing::TestWithParam<CommandForm> {
+protected:
+    InstallerTest()
+    {
+        fs::create_directories(root() / "cmd");
+        fs::create_directories(root() / "lib" / "scripts");
+        writeAll(launcher(), fakeLauncher("8.2.0"));
+    }
+    fs::path root() const { return fs::u8path(tree_.path()) / "root"; }
+    fs::path cmd() const { return root() / "cmd"; }
+    std::string suffix() const { return GetParam() == CommandForm::Copy ? ".exe" : ""; }
+    fs::path launcher() const { return cmd() / ("perllauncher" + suffix()); }
+    fs::path command(const std::string& name) const { return cmd() / fs::u8path(name + suffix()); }
+
+    Outcome run(bool prune = false, bool dryRun = false, bool removeAll = false, fs::path target = {})
+    {
+        InstallRequest request;
+        request.root = root();
+        request.target = target.empty() ? root() : target;
+        request.launcher = launcher();
+        request.form = GetParam();
+        request.suffix = suffix();
+        request.prune = prune;
+        request.dryRun = dryRun;
+        request.removeAll = removeAll;
+        std::ostringstream out;
+        std::ostringstream err;
+        Outcome outcome{};
+        outcome.status = installCommands(request, out, err, outcome.counts);
+        outcome.out = out.str();
+        outcome.err = err.str();
+        return outcome;
+    }
+
+    // True when the command runs the current launcher.
+    bool isCurrent(const fs::path& path) const
+    {
+        if (GetParam() == CommandForm::SymbolicLink)
+            return fs::is_symlink(path) && fs::read_symlink(path) == "perllauncher";
+        return !fs::is_symlink(path) && readAll(path) == readAll(launcher());
+    }
+
+    TempTree tree_;
+};
+
+std::vector<CommandForm> formsToTest()
+{
+    // Copies are plain file operations and are checked everywhere; symbolic
+    // links only where the platform makes its commands that way.
+    std::vector<CommandForm> forms{CommandForm::Copy};
+    if (platformCommandForm() == PlatformCommandForm::SymbolicLink)
+        forms.push_back(CommandForm::SymbolicLink);
+    return forms;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, InstallerTest, testing::ValuesIn(formsToTest()),
+                         [](const testing::TestParamInfo<CommandForm>& info) {
+                             return info.param == CommandForm::Copy ? "Copy" : "SymbolicLink";
+                         });
+
+TEST_P(InstallerTest, GivesEveryScriptItsCommandAndLeavesOtherFilesAlone)
+{
+    writeAll(cmd() / "alpha.pl", "1;");
+    writeAll(root() / "lib" / "scripts" / "two words.pl", "1;");
+    writeAll(root() / "lib" / "scripts" / "my.tool.pl", "1;");
+    writeAll(cmd() / "gamma.pl", "1;");
+    writeAll(command("gamma"), "#!/bin/sh\necho mine\n");
+    writeAll(cmd() / "delta.pl", "1;");
+    fs::create_directory(command("delta"));
+    fs::create_directory(cmd() / "folder.pl");
+    writeAll(cmd() / "perllauncher.pl", "1;");
+
+    const Outcome first = run();
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(isCurrent(command("alpha")));
+    EXPECT_TRUE(isCurrent(command("two words")));
+    EXPECT_FALSE(fs::exists(command("two")));
+    EXPECT_FALSE(fs::exists(command("folder")));
+    EXPECT_FALSE(fs::exists(command("my.tool")));
+    EXPECT_EQ(readAll(command("gamma")), "#!/bin/sh\necho mine\n");
+    EXPECT_TRUE(fs::is_directory(command("delta")));
+    EXPECT_EQ(readAll(launcher()), fakeLauncher("8.2.0"));
+    EXPECT_NE(first.out.find("created: " + command("two words").u8string() + " ("), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("left alone: " + command("gamma").u8string() + " (not a launcher)"), std::string::npos);
+    EXPECT_NE(first.out.find("my.tool.pl (a command with a dot"), std::string::npos);
+    EXPECT_EQ(first.counts.created, 2);
+    EXPECT_EQ(first.counts.leftAlone, 3);
+
+    const auto before = listing(cmd());
+    const Outcome second = run(true);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.counts.created + second.counts.refreshed + second.counts.removed, 0) << second.out;
+    EXPECT_EQ(second.counts.kept, 2);
+    EXPECT_EQ(listing(cmd()), before);
+    EXPECT_NE(second.out.find("0 created, 0 refreshed, 2 already there, 3 left alone, 0 removed"), std::string::npos);
+}
+
+TEST_P(InstallerTest, RefreshesCommandsThatRunAnotherVersion)
+{
+    for (const char* name : {"old copy", "older"})
+        writeAll(cmd() / (std::string(name) + ".pl"), "1;");
+    writeAll(command("old copy"), fakeLauncher("7.1.0"));
+    // An unrelated program that merely mentions the launcher's name is no launcher.
+    writeAll(command("older"), "perllauncher " + std::string(fakeLauncher("x").substr(0, 30)));
+
+    const Outcome outcome = run();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(isCurrent(command("old copy")));
+    EXPECT_NE(outcome.out.find("refreshed: " + command("old copy").u8string()), std::string::npos) << outcome.out;
+    EXPECT_FALSE(isCurrent(command("older")));
+    EXPECT_EQ(outcome.counts.refreshed, 1);
+    EXPECT_EQ(outcome.counts.leftAlone, 1);
+}
+
+TEST_P(InstallerTest, ReplacingTheLauncherFileReachesEveryCommandAfterARun)
+{
+    writeAll(cmd() / "alpha.pl", "1;");
+    ASSERT_EQ(run().status, 0);
+    // A package upgrade writes a new file in the launcher's place.
+    fs::remove(launcher());
+    writeAll(launcher(), fakeLauncher("8.3.0"));
+    const Outcome outcome = run();
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_TRUE(isCurrent(command("alpha")));
+    EXPECT_EQ(readAll(command("alpha")), fakeLauncher("8.3.0"));
+    // A link already reaches the new file; a copy or hard link is refreshed.
+    EXPECT_EQ(outcome.counts.refreshed, GetParam() == CommandForm::Copy ? 1 : 0);
+}
+
+TEST_P(InstallerTest, PruneRemovesOnlyLaunchersWhoseScriptHasGone)
+{
+    for (const char* name : {"alpha", "beta", "my"})
+        writeAll(cmd() / (std::string(name) + ".pl"), "1;");
+    ASSERT_EQ(run().status, 0);
+    writeAll(command("my.tool"), readAll(launcher()));   // runs my.pl
+    writeAll(command("your.tool"), readAll(launcher())); // would run your.pl
+    writeAll(command("other"), "not a launcher");
+    fs::remove(cmd() / "alpha.pl");
+    fs::rename(cmd() / "beta.pl", root() / "lib" / "scripts" / "beta.pl");
+
+    const Outcome kept = run();
+    EXPECT_TRUE(fs::exists(fs::symlink_status(command("alpha"))));
+    EXPECT_EQ(kept.counts.removed, 0);
+
+    const Outcome dry = run(true, true);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(command("alpha"))));
+    EXPECT_NE(dry.out.find("would remove: " + command("alpha").u8string()), std::string::npos) << dry.out;
+
+    const Outcome pruned = run(true);
+    EXPECT_EQ(pruned.status, 0) << pruned.err;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(command("alpha"))));
+    EXPECT_FALSE(fs::exists(command("your.tool")));
+    EXPECT_TRUE(fs::exists(command("my.tool")));
+    EXPECT_NE(pruned.out.find("removed: " + command("alpha").u8string() + " (its script has gone)"),
+              std::string::npos) << pruned.out;
+    EXPECT_TRUE(isCurrent(command("beta")));
+    EXPECT_EQ(readAll(command("other")), "not a launcher");
+    EXPECT_TRUE(fs::exists(launcher()));
+    EXPECT_EQ(pruned.counts.removed, 2);
+}
+
+TEST_P(InstallerTest, DryRunChangesNothing)
+{
+    writeAll(cmd() / "alpha.pl", "1;");
+    writeAll(cmd() / "beta.pl", "1;");
+    writeAll(command("beta"), fakeLauncher("7.0.0"));
+    const auto before = listing(cmd());
+    const Outcome outcome = run(true, true);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(listing(cmd()), before);
+    EXPECT_NE(outcome.out.find("would create: " + command("alpha").u8string()), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("would refresh: " + command("beta").u8string()), std::string::npos);
+    EXPECT_NE(outcome.out.find("(dry run: nothing changed)"), std::string::npos);
+}
+
+TEST_P(InstallerTest, ServesATargetOtherThanTheRoot)
+{
+    const fs::path target = fs::u8path(tree_.path()) / "my suite";
+    fs::create_directories(target / "cmd");
+    writeAll(target / "cmd" / "local.pl", "1;");
+    writeAll(root() / "lib" / "scripts" / "shared.pl", "1;");
+
+    const Outcome first = run(false, false, false, target);
+    EXPECT_EQ(first.status, 0) << first.err;
+    const fs::path local = target / "cmd" / ("local" + suffix());
+    const fs::path shared = target / "cmd" / ("shared" + suffix());
+    EXPECT_EQ(readAll(local), readAll(launcher()));
+    EXPECT_EQ(readAll(shared), readAll(launcher()));
+    EXPECT_FALSE(fs::exists(command("local")));
+    EXPECT_FALSE(fs::exists(command("shared")));
+    if (GetParam() == CommandForm::SymbolicLink) {
+        // The links name a copy of the launcher beside them.
+        EXPECT_EQ(fs::read_symlink(local), "perllauncher");
+        EXPECT_FALSE(fs::is_symlink(target / "cmd" / "perllauncher"));
+    }
+
+    fs::remove(launcher());
+    writeAll(launcher(), fakeLauncher("8.3.0"));
+    const Outcome upgraded = run(false, false, false, target);
+    EXPECT_EQ(upgraded.status, 0);
+    EXPECT_EQ(readAll(local), fakeLauncher("8.3.0"));
+    EXPECT_EQ(readAll(shared), fakeLauncher("8.3.0"));
+}
+
+TEST_P(InstallerTest, RemoveAllTakesEveryCommandAndNothingElse)
+{
+    writeAll(cmd() / "alpha.pl", "1;");
+    writeAll(cmd() / "gamma.pl", "1;");
+    writeAll(command("gamma"), "mine");
+    ASSERT_EQ(run().status, 0);
+    const Outcome outcome = run(false, false, true);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(command("alpha"))));
+    EXPECT_TRUE(fs::exists(cmd() / "alpha.pl"));
+    EXPECT_EQ(readAll(command("gamma")), "mine");
+    EXPECT_EQ(readAll(launcher()), fakeLauncher("8.2.0"));
+}
+
+TEST_P(InstallerTest, RefusesWhatIsNotALauncherOrNotASuite)
+{
+    writeAll(cmd() / "alpha.pl", "1;");
+    writeAll(launcher(), "just a file");
+    Outcome outcome = run();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("is not a launcher"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(command("alpha"))));
+
+    writeAll(launcher(), fakeLauncher("8.2.0"));
+    const fs::path target = fs::u8path(tree_.path()) / "no cmd here";
+    fs::create_directories(target);
+    outcome = run(false, false, false, target);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("no directory"), std::string::npos);
+}
+
+TEST(LauncherMarker, IsFoundWhereverItLiesInAProgram)
+{
+    TempTree tree;
+    const std::string marker = launcherMarkerPrefix();
+    const std::string elf("\x7f" "ELF", 4);
+    // Around the reading chunk's edge, at both ends, cut short, and in files
+    // that are not programs.
+    const struct {
+        std::string head;
+        std::size_t offset;
+        std::size_t length;
+        bool found;
+    } cases[] = {
+        {elf, 0, marker.size(), true},
+        {"MZ", 0, marker.size(), true},
+        {elf, 65536 - 5, marker.size(), true},
+        {elf, 65536, marker.size(), true},
+        {elf, 3 * 65536 - 1, marker.size(), true},
+        {elf, 100, marker.size() - 1, false},
+        {elf, 65536 - 5, marker.size() - 1, false},
+        {"#!/usr/bin/perl\n", 10, marker.size(), false},
+        {"", 0, marker.size(), false},
+        {std::string("\x7f" "EL", 3), 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        std::string content = c.head + std::string(c.offset, 'x') + marker.substr(0, c.length);
+        const fs::path file = fs::u8path(tree / "file");
+        writeAll(file, content);
+        EXPECT_EQ(carriesLauncherMarker(file), c.found) << c.head << " " << c.offset << " " << c.length;
+    }
+    EXPECT_FALSE(carriesLauncherMarker(fs::u8path(tree / "missing")));
+    EXPECT_FALSE(carriesLauncherMarker(fs::u8path(tree.path())));
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The Linux packages as scripts/package makes them: lintian on the .deb, the
+# lean stripped launcher inside, then the .deb installed, upgraded and
+# removed in a scratch root (dpkg --root, maintainer scripts run outside a
+# chroot with DPKG_ROOT) while the machine's own /opt and dpkg database stay
+# as they were.
+#   package_test.sh PACKAGE_DIR        (build-lean after scripts/package linux)
+set -euo pipefail
+dir=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() { # description, command...
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+fails() { ! "$@"; }
+
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$dir/CPackConfig.cmake")
+deb=$dir/perllauncher_${version}_$(dpkg --print-architecture).deb
+tgz=$dir/perllauncher-$version-Linux.tar.gz
+check "the .deb has Debian's file name" test -f "$deb"
+check "the .tar.gz is there" test -f "$tgz"
+
+lint=$(lintian --fail-on error --display-info "$deb" 2>&1) && lint_status=0 || lint_status=$?
+echo "$lint"
+check "lintian reports no error" test $lint_status -eq 0
+check "no lintian line is an error" fails grep -q '^E:' <<<"$lint"
+overrides=$(sed -n 's/^perllauncher: \([a-z-]*\).*/\1/p' <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/lintian/overrides/perllauncher))
+check "the only override is the /opt location" test "$overrides" = dir-or-file-in-opt
+check "the long description is not empty" test "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3
+
+mkdir -p "$work/tar"
+tar -xzf "$tgz" -C "$work/tar"
+launcher=$(find "$work/tar" -path '*/opt/perllauncher/cmd/perllauncher')
+check "the .tar.gz holds the launcher" test -n "$launcher"
+check "it is the lean build: no shared library" fails grep -q NEEDED <(readelf -d "$launcher")
+check "it is stripped" fails grep -q -w .symtab <(readelf -S "$launcher")
+check "the .deb holds the same launcher" cmp -s "$launcher" <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./opt/perllauncher/cmd/perllauncher)
+
+# The host's state, to compare with afterwards.
+host_opt=$(ls -la /opt 2>&1)
+host_db=$(dpkg-query -W 2>/dev/null | md5sum)
+
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
+: > "$root/var/lib/dpkg/status"
+dpkg_root() { dpkg --root="$root" --force-script-chrootless --force-not-root --force-bad-path --force-depends --log=/dev/null "$@"; }
+
+out=$(dpkg_root -i "$deb" 2>&1) || { echo "$out"; failures=$((failures + 1)); }
+suite=$root/opt/perllauncher
+check "installed into the scratch root" test -x "$suite/cmd/perllauncher" -a -x "$suite/lib/tools/install-commands"
+check "with its copyright file and changelog" \
+  test -f "$root/usr/share/doc/perllauncher/copyright" -a -f "$root/usr/share/doc/perllauncher/changelog.gz"
+mkdir -p "$suite/bin/intel/win32" "$suite/lib/scripts"
+ln -s "$(command -v perl)" "$suite/bin/intel/win32/Korvunperl"
+printf 'print "hello @ARGV\\n";\n' > "$suite/lib/scripts/hello.pl"
+printf 'print "mine\\n";\n' > "$suite/cmd/mine.pl"
+printf 'not a launcher\n' > "$suite/cmd/mine"
+"$suite/lib/tools/install-commands" "$suite"
+# A command as an older installer made it: a hard link to the launcher.
+printf 'print "old\\n";\n' > "$suite/lib/scripts/old.pl"
+ln "$suite/cmd/perllauncher" "$suite/cmd/old"
+export KORVUNDIR=$suite PERL_BADLANG=0
+unset ORLTGT ORLEMBIN
+check "a command runs its script" test "$("$suite/cmd/hello" world 2>&1)" = "hello world"
+
+# The next version: the same package with a new version number and a
+# launcher that reports it.
+next=${version%.*}.$((${version##*.} + 1))
+product=$("$suite/cmd/perllauncher" -V | grep -o "$version[0-9.]*" | head -n 1)
+next_product=$next${product#"$version"}
+dpkg-deb -R "$deb" "$work/next"
+sed -i "s/^Version: .*/Version: $next/" "$work/next/DEBIAN/control"
+perl -pi -e "s/\\Q$product\\E/$next_product/g" "$work/next/opt/perllauncher/cmd/perllauncher"
+(cd "$work/next" && find opt usr -type f -exec md5sum {} + > DEBIAN/md5sums)
+dpkg-deb -b --root-owner-group "$work/next" "$work/next.deb" >/dev/null
+out=$(dpkg_root -i "$work/next.deb" 2>&1) || { echo "$out"; failures=$((failures + 1)); }
+echo "$out"
+check "the upgrade refreshed the old command" grep -q -F "refreshed: $suite/cmd/old (symbolic link)" <<<"$out"
+check "hello reports the new version" grep -q -F "$next_product" <("$suite/cmd/hello" -V)
+check "old reports the new version" grep -q -F "$next_product" <("$suite/cmd/old" -V)
+
+out=$(dpkg_root -r perllauncher 2>&1) || { echo "$out"; failures=$((failures + 1)); }
+echo "$out"
+check "removal removes the commands" test ! -e "$suite/cmd/hello" -a ! -L "$suite/cmd/hello" -a ! -e "$suite/cmd/old"
+check "and the launcher" test ! -e "$suite/cmd/perllauncher"
+check "the scripts and other files stay" \
+  test -f "$suite/lib/scripts/hello.pl" -a -f "$suite/cmd/mine.pl" -a "$(cat "$suite/cmd/mine")" = "not a launcher"
+check "the package is gone from the scratch database" fails grep -q '^Package: perllauncher' "$root/var/lib/dpkg/status"
+
+check "the machine's /opt is as it was" test "$(ls -la /opt 2>&1)" = "$host_opt"
+check "the machine's package database is as it was" test "$(dpkg-query -W 2>/dev/null | md5sum)" = "$host_db"
+
+echo "package test: $failures failures"
+[ $failures -eq 0 ]
