@@ -39,14 +39,13 @@ Status directoryOf(const char* path, OwnedString& directory)
     return status;
 }
 
-// The entry (an empty one read as the platform says), the separator, the
-// name and, unless the name already ends in it, the executable suffix.
+// The entry (read as the platform's own search reads it), the separator,
+// the name and, unless the name already ends in it, the executable suffix.
 Status pathCandidate(const char* entry, std::size_t entryLength, const char* name, OwnedString& candidate)
 {
     const char* suffix = platformExecutableSuffix();
     const char separator[2] = {platformDirSeparator(), '\0'};
-    Status status = entryLength > 0 ? stringCopy(candidate, entry, entryLength)
-                                    : stringDuplicate(candidate, platformEmptyPathEntry());
+    Status status = platformPathEntry(entry, entryLength, candidate);
     if (status == Status::Ok)
         status = stringAppend(candidate, name, separator);
     if (status == Status::Ok && !endsWithNoCase(name, suffix))
@@ -73,21 +72,25 @@ Status findExecutable(const char* name, OwnedString& found)
     if (!path || !*path)
         return Status::Ok;
     const char listSeparator = platformPathListSeparator();
-    // Entries are taken verbatim, an empty one included; a trailing
-    // separator adds no entry.
-    for (const char* entry = path; *entry;) {
+    // Entries are taken in order, an empty one included; whether a trailing
+    // separator adds one more is the platform's rule.
+    for (const char* entry = path;;) {
         const char* end = std::strchr(entry, listSeparator);
         std::size_t length = end ? static_cast<std::size_t>(end - entry) : std::strlen(entry);
-        OwnedString candidate;
-        if (pathCandidate(entry, length, name, candidate) != Status::Ok)
-            return Status::NoMemory;
-        if (platformIsExecutableFile(candidate.get())) {
-            found = std::move(candidate);
-            return Status::Ok;
+        bool trailing = !end && length == 0 && entry != path;
+        if (!trailing || platformTrailingListSeparatorAddsEntry()) {
+            OwnedString candidate;
+            if (pathCandidate(entry, length, name, candidate) != Status::Ok)
+                return Status::NoMemory;
+            if (platformIsExecutableFile(candidate.get())) {
+                found = std::move(candidate);
+                return Status::Ok;
+            }
         }
-        entry += length + (end ? 1 : 0);
+        if (!end)
+            return Status::Ok;
+        entry = end + 1;
     }
-    return Status::Ok;
 }
 
 // The path a link leads to: its target as given when that is absolute,

@@ -113,7 +113,17 @@ TEST_F(Discovery, CurrentDirectoryOnlyWherePathOrThePlatformSaysSo)
         {s + tree / "bin", tree / "work"},
         {tree / "none" + s + s + tree / "bin", tree / "work"},
         {tree / "bin" + s + ".", tree / "bin"},
+        // A trailing separator is an empty entry last, as for the shell.
+        {tree / "none" + s, tree / "work"},
+        // A leading "~" is HOME, as the shell expands it: a directory named
+        // "~" in the current one is never searched.
+        {"~/bin", tree / "bin"},
+        {"~/work" + std::string(1, s) + tree / "bin", tree / "work"},
+        {"~", "(null)"},
+        {"~x/bin" + std::string(1, s) + tree / "bin", tree / "bin"},
     };
+    tree.writeFile("work/~/bin/" + exe("tool"), "", true);
+    EnvGuard home("HOME", tree.path().c_str());
     CwdGuard cwd(tree / "work");
     for (const auto& c : cases) {
         EnvGuard path("PATH", c.path.c_str());

@@ -90,6 +90,17 @@ TEST(LineForms, EnglishAndGermanByteForByte)
             << c.what;
 }
 
+// Arguments go in as their own bytes: a path or an argument that is not
+// valid text in the locale's encoding is shown as it is.
+TEST(LineForms, ArgumentsKeepTheirBytes)
+{
+    MessageWriter say(CatalogSource{}, "t\xE9", 0);
+    EXPECT_EQ(stderrOf([&] { say.identityLine(stderr, msgCannotStart, "/srv/caf\xE9/x", "why"); }),
+              "Korvun t\xE9 - Cannot start \"/srv/caf\xE9/x\": why\n");
+    EXPECT_EQ(stderrOf([&] { say.bareText(stderr, msgPathToCmd, "/srv/\xFF\xFE"); }),
+              "    Path to cmd     = /srv/\xFF\xFE\n");
+}
+
 TEST(LineForms, ProductVariantSelectsTheLabel)
 {
     MessageWriter say(CatalogSource{}, "tool", 1);

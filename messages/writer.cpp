@@ -44,20 +44,20 @@ QString MessageWriter::identityLabel()
     return translate("ZEVOIdent", shortProductName(productVariant_), "");
 }
 
-QString MessageWriter::formatMessage(const MessageText& message, const char* arg1, const char* arg2)
+QByteArray MessageWriter::formatMessage(const MessageText& message, const char* arg1, const char* arg2)
 {
-    QString text = translate(message.context, message.text.source, message.text.comment);
+    QByteArray text = translate(message.context, message.text.source, message.text.comment).toLocal8Bit();
     if (!arg1 && !arg2)
         return text;
-    const QString args[2] = {QString::fromLocal8Bit(arg1 ? arg1 : ""), QString::fromLocal8Bit(arg2 ? arg2 : "")};
-    QString result;
+    QByteArray result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        QChar c = text.at(i);
-        if (c == QLatin1Char('%') && i + 1 < text.size()) {
-            QChar digit = text.at(i + 1);
-            if ((digit == QLatin1Char('1') && arg1) || (digit == QLatin1Char('2') && arg2)) {
-                result += args[digit.unicode() - '1'];
+        char c = text.at(i);
+        if (c == '%' && i + 1 < text.size()) {
+            char digit = text.at(i + 1);
+            const char* argument = digit == '1' ? arg1 : digit == '2' ? arg2 : nullptr;
+            if (argument) {
+                result += argument;
                 ++i;
                 continue;
             }
@@ -67,9 +67,9 @@ QString MessageWriter::formatMessage(const MessageText& message, const char* arg
     return result;
 }
 
-void MessageWriter::writeLabelledLine(std::FILE* stream, const QString& message, const char* end)
+void MessageWriter::writeLabelledLine(std::FILE* stream, const QByteArray& message, const char* end)
 {
-    QByteArray line = identityLabel().toLocal8Bit() + ' ' + programName_ + " - " + message.toLocal8Bit() + end;
+    QByteArray line = identityLabel().toLocal8Bit() + ' ' + programName_ + " - " + message + end;
     sink_(stream, line.constData());
 }
 
@@ -86,16 +86,13 @@ void MessageWriter::versionIdentityLine(std::FILE* stream, const MessageText& me
 void MessageWriter::errorLine(std::FILE* stream, Status status, int systemError)
 {
     const char* message = status == Status::SystemError ? std::strerror(systemError) : statusMessage(status);
-    QString text = formatMessage(msgErrorPrefix) + QLatin1Char(' ') + translate("Message", message, "");
+    QByteArray text = formatMessage(msgErrorPrefix) + ' ' + translate("Message", message, "").toLocal8Bit();
     writeLabelledLine(stream, text, "\n");
 }
 
 void MessageWriter::bareText(std::FILE* stream, const MessageText& message, const char* arg1)
 {
-    QByteArray text = translate(message.context, message.text.source, message.text.comment).toLocal8Bit();
-    if (arg1)
-        text.replace(QByteArrayLiteral("%1"), QByteArray(arg1));
-    sink_(stream, text.constData());
+    sink_(stream, formatMessage(message, arg1).constData());
 }
 
 void MessageWriter::ambiguousOption(const char* argument, const char* option)

@@ -38,9 +38,11 @@ public:
     // Translation of the product variant's short product name.
     QString identityLabel();
 
-    // The translated message with %1 and %2 replaced in one pass, so that an
-    // argument that itself holds "%2" is never substituted again.
-    QString formatMessage(const MessageText& message, const char* arg1 = nullptr, const char* arg2 = nullptr);
+    // The translated message in the local 8-bit encoding with %1 and %2
+    // replaced by the arguments' own bytes (a path need not be valid text in
+    // that encoding), in one pass, so that an argument that itself holds "%2"
+    // is never substituted again.
+    QByteArray formatMessage(const MessageText& message, const char* arg1 = nullptr, const char* arg2 = nullptr);
 
     // "<label> <program> - <message>"; the message brings its own line feed.
     void identityLine(std::FILE* stream, const MessageText& message, const char* arg1 = nullptr,
@@ -54,7 +56,7 @@ public:
     void errorLine(std::FILE* stream, Status status, int systemError = 0);
 
     // The translated text alone, every byte as it is; %1 takes arg1's own
-    // bytes (a path need not be valid text in the locale's encoding).
+    // bytes.
     void bareText(std::FILE* stream, const MessageText& message, const char* arg1 = nullptr);
 
     // The ambiguity warning on standard error: the full line the first time
@@ -63,7 +65,7 @@ public:
 
 private:
     QString translate(const char* context, const char* source, const char* comment);
-    void writeLabelledLine(std::FILE* stream, const QString& message, const char* end);
+    void writeLabelledLine(std::FILE* stream, const QByteArray& message, const char* end);
 
     CatalogSource catalogs_;
     TextSink sink_;

@@ -33,10 +33,16 @@ std::size_t platformRootLength(const char* path);
 // path composition of the base layer.
 PathRules platformPathRules();
 
-// What an empty PATH entry stands for: the current directory (".") on POSIX,
-// as execvp reads it; the empty text on Windows, where the candidate then
-// starts at the root of the current drive.
-const char* platformEmptyPathEntry();
+// The directory a PATH entry names, as the system's own search reads it. On
+// POSIX, as the shell reads it: an empty entry is the current directory
+// ("."), and a leading "~" (alone or before "/") is HOME. On Windows the
+// entry as it stands (an empty one makes candidates start at the root of
+// the current drive).
+Status platformPathEntry(const char* entry, std::size_t length, OwnedString& directory);
+
+// True when a PATH that ends in its list separator has an empty entry last
+// (POSIX, where it names the current directory); Windows adds none.
+bool platformTrailingListSeparatorAddsEntry();
 
 // True when a bare program name is looked for in the current directory before
 // PATH: on Windows unless the system's opt-out says no

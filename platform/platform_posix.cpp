@@ -6,6 +6,8 @@
 #include "platform/platform.h"
 #include "platform/windows_args.h"
 
+#include "base/strings.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -166,9 +168,27 @@ PathRules platformPathRules()
     return {platformDirSeparator(), platformIsDirSeparator, platformRootLength};
 }
 
-const char* platformEmptyPathEntry()
+Status platformPathEntry(const char* entry, std::size_t length, OwnedString& directory)
 {
-    return ".";
+    if (length == 0)
+        return stringDuplicate(directory, ".");
+    const char* home = std::getenv("HOME");
+    if (entry[0] == '~' && (length == 1 || entry[1] == '/') && home && *home) {
+        Status status = stringDuplicate(directory, home);
+        if (status != Status::Ok || length == 1)
+            return status;
+        OwnedString rest;
+        status = stringCopy(rest, entry + 1, length - 1);
+        if (status == Status::Ok)
+            status = stringAppend(directory, rest.get(), "");
+        return status;
+    }
+    return stringCopy(directory, entry, length);
+}
+
+bool platformTrailingListSeparatorAddsEntry()
+{
+    return true;
 }
 
 bool platformSearchesCurrentDirectory(const char*)

@@ -2,6 +2,8 @@
 // (8.3) path names and the C runtime's environment.
 #include "platform/platform.h"
 
+#include "base/strings.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -124,9 +126,14 @@ PathRules platformPathRules()
     return {platformDirSeparator(), platformIsDirSeparator, platformRootLength};
 }
 
-const char* platformEmptyPathEntry()
+Status platformPathEntry(const char* entry, std::size_t length, OwnedString& directory)
 {
-    return "";
+    return stringCopy(directory, entry, length);
+}
+
+bool platformTrailingListSeparatorAddsEntry()
+{
+    return false;
 }
 
 bool platformSearchesCurrentDirectory(const char* name)
