@@ -8,11 +8,7 @@ set -euo pipefail
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() { # description, command...
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/check.sh"
 marker=PerlLauncher-Command-Marker/
 
 DESTDIR=$work/stage cmake --install "$build" --prefix /suite >/dev/null

@@ -7,11 +7,7 @@ set -euo pipefail
 build=$1 source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() { # description, command...
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/check.sh"
 win() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 # Runs one command line from a batch file in cmd.exe; output without CRs.
 batch() {
