@@ -419,13 +419,7 @@ int platformPutEnv(OwnedString entry)
 
 Status platformErrorText(int error, OwnedString& text)
 {
-    const char* message = std::strerror(error);
-    std::size_t size = std::strlen(message) + 1;
-    text.reset(static_cast<char*>(launcherAlloc(size)));
-    if (!text)
-        return Status::NoMemory;
-    std::memcpy(text.get(), message, size);
-    return Status::Ok;
+    return stringDuplicate(text, std::strerror(error));
 }
 
 SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)

@@ -269,13 +269,7 @@ PlatformCommandForm platformCommandForm()
 
 Status platformRawCommandLine(const ProcessArguments&, OwnedString& line)
 {
-    const char* raw = GetCommandLineA();
-    std::size_t size = std::strlen(raw) + 1;
-    line.reset(static_cast<char*>(launcherAlloc(size)));
-    if (!line)
-        return Status::NoMemory;
-    std::memcpy(line.get(), raw, size);
-    return Status::Ok;
+    return stringDuplicate(line, GetCommandLineA());
 }
 
 std::uint32_t platformShortPath(const char* path, char* buffer, std::uint32_t size)
@@ -348,12 +342,7 @@ Status platformErrorText(int error, OwnedString& text)
     // The system's texts end in a line break.
     while (length > 0 && (message[length - 1] == '\n' || message[length - 1] == '\r' || message[length - 1] == ' '))
         --length;
-    text.reset(static_cast<char*>(launcherAlloc(length + 1)));
-    if (!text)
-        return Status::NoMemory;
-    std::memcpy(text.get(), message, length);
-    text.get()[length] = '\0';
-    return Status::Ok;
+    return stringCopy(text, message, length);
 }
 
 SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
