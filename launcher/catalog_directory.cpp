@@ -5,40 +5,32 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-// Appends a separator and part, with exactly one separator between them
-// whatever the path ends in; a root ("/", "C:\") keeps its own.
-void appendPathPart(QByteArray& path, const char* part)
-{
-    qsizetype root = static_cast<qsizetype>(platformRootLength(path.constData()));
-    while (path.size() > root && platformIsDirSeparator(path.back()))
-        path.chop(1);
-    if (path.isEmpty() || !platformIsDirSeparator(path.back()))
-        path += platformDirSeparator();
-    path += part;
-}
-
-} // namespace
-
-QByteArray catalogDirectory()
+Status catalogDirectory(OwnedString& directory)
 {
     // The path is worked on as the bytes the environment holds: a directory
-    // whose name is not valid in the locale's encoding is still found.
-    QByteArray directory = qgetenv("KORVUNDIR");
-    if (directory.isEmpty()) {
+    // whose name is not valid in the locale's encoding is still found. Plain
+    // bytes, not Qt's strings: every suite command passes here, and Qt's
+    // code is only paged in for a message.
+    const char* root = std::getenv("KORVUNDIR");
+    if (!root || !*root) {
         std::fputs("Fatal Error: please setup KORVUNDIR environment variable.\n", stderr);
         std::exit(1);
     }
-    appendPathPart(directory, "lib");
-    appendPathPart(directory, "locale");
-    if (!platformIsDirectory(directory.constData())) {
+    const PathRules rules = platformPathRules();
+    Status status = stringDuplicate(directory, root);
+    if (status == Status::Ok)
+        status = stringAppendPath(directory, "lib", rules);
+    if (status == Status::Ok)
+        status = stringAppendPath(directory, "locale", rules);
+    if (status != Status::Ok)
+        return status;
+    if (!platformIsDirectory(directory.get())) {
         std::fputs("Fatal Error: directory doesn't exist '", stderr);
-        platformWriteText(stderr, directory.constData());
+        platformWriteText(stderr, directory.get());
         std::fputs("'\n", stderr);
         std::exit(1);
     }
-    return directory;
+    return Status::Ok;
 }
 
 bool readWholeFile(const char* path, QByteArray& data)

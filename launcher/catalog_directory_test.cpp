@@ -7,6 +7,13 @@
 
 namespace {
 
+std::string catalogDirectoryOf()
+{
+    OwnedString directory;
+    EXPECT_EQ(catalogDirectory(directory), Status::Ok);
+    return directory ? directory.get() : "";
+}
+
 class CatalogDirectory : public testing::Test {
 protected:
     TempTree tree;
@@ -16,7 +23,7 @@ TEST_F(CatalogDirectory, RootUnsetOrEmptyIsFatal)
 {
     for (const char* value : {static_cast<const char*>(nullptr), ""}) {
         EnvGuard root("KORVUNDIR", value);
-        EXPECT_EXIT(catalogDirectory(), testing::ExitedWithCode(1),
+        EXPECT_EXIT(catalogDirectoryOf(), testing::ExitedWithCode(1),
                     "^Fatal Error: please setup KORVUNDIR environment variable.\n$");
     }
 }
@@ -29,7 +36,7 @@ TEST(CatalogDirectoryFatal, MissingDirectoryOrFileIsFatal)
         // The path as composed, byte for byte.
         std::string shown = std::string(root) + sep() + "lib" + sep() + "locale";
         std::string expected = "^" + regexEscape("Fatal Error: directory doesn't exist '" + shown + "'\n") + "$";
-        EXPECT_EXIT(catalogDirectory(), testing::ExitedWithCode(1), expected) << root;
+        EXPECT_EXIT(catalogDirectoryOf(), testing::ExitedWithCode(1), expected) << root;
     }
 }
 
@@ -40,7 +47,7 @@ TEST_F(CatalogDirectory, RootWithTrailingSeparators)
     std::string expected = tree.path() + sep() + "lib" + sep() + "locale";
     for (const std::string& given : {tree.path(), tree.path() + sep(), tree.path() + sep() + sep()}) {
         EnvGuard root("KORVUNDIR", given.c_str());
-        EXPECT_EQ(catalogDirectory().toStdString(), expected) << given;
+        EXPECT_EQ(catalogDirectoryOf(), expected) << given;
     }
 }
 

@@ -2,6 +2,13 @@
 #include "launcher/version.h"
 #include "platform/platform.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char** argv)
 {
     // Before anything opens a file: a closed standard descriptor must not
@@ -11,5 +18,16 @@ int main(int argc, char** argv)
     // volatile keeps the linker from dropping it as unreferenced.
     const char* volatile marker = launcherMarker;
     static_cast<void>(marker);
-    return perllauncher(argc, argv);
+    int status = perllauncher(argc, argv);
+    // Everything the launcher owns is released by now. The static
+    // destructors of Qt and the C++ library would only page in code that
+    // every suite command then pays for at exit, so the process ends here
+    // once its streams are flushed.
+    std::fflush(stdout);
+    std::fflush(stderr);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check that the sanitizer otherwise runs at exit.
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
 }

@@ -81,7 +81,7 @@ Status exportForScript(const Installation& where, const RunOptions& how)
 // never is. A version report that cannot be written fails as command-line
 // tools do: the system's reason on standard error, and status 100, the
 // status whose message is that reason (1 would read as "No memory left").
-LaunchEnd startUp(const ProcessArguments& process, const QByteArray& catalogs, ImageLookup findImage)
+LaunchEnd startUp(const ProcessArguments& process, const char* catalogs, ImageLookup findImage)
 {
     Installation where;
     OwnedString image;
@@ -117,8 +117,13 @@ int perllauncher(int argc, char** argv, ImageLookup findImage)
     // The catalog directory is checked at start, so that its fatal errors
     // come before anything else; the catalogs themselves load on the first
     // message only.
-    QByteArray catalogs = catalogDirectory();
-    LaunchEnd end = startUp(ProcessArguments{argc, argv}, catalogs, findImage);
+    OwnedString catalogs;
+    if (catalogDirectory(catalogs) != Status::Ok) {
+        MessageWriter say(CatalogSource{}, nullptr, 0, platformWriteText);
+        say.errorLine(stderr, Status::NoMemory);
+        return statusCode(Status::NoMemory);
+    }
+    LaunchEnd end = startUp(ProcessArguments{argc, argv}, catalogs.get(), findImage);
     // A child that died by a signal ends the launcher by the same signal,
     // once the message writer and its Qt objects are gone.
     if (end.deathSignal != 0) {

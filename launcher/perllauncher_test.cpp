@@ -41,11 +41,12 @@ TEST(WholeRun, EachAllocationFailureStopsWithItsErrorLine)
     argv.push_back(nullptr);
 
     bool planRan = false;
-    // The first two allocations are the image path's and the program name's.
+    // The first five allocations are the catalog directory's three, the image
+    // path's and the program name's: the program has no name yet.
     auto errorLine = [&](Status status, std::size_t failed) {
         if (planRan)
             return std::string();
-        return std::string("Korvun ") + (failed <= 2 ? "" : "tool") + " - ERROR: " +
+        return std::string("Korvun ") + (failed <= 5 ? "" : "tool") + " - ERROR: " +
                (status == Status::NoMemory ? "No memory left" : "Not enough environment space") + "\n";
     };
     sweepAllocationFailures(

@@ -15,7 +15,7 @@ bool loadCatalog(const CatalogSource& source, const QString& name, Catalog* cata
     QByteArray stem = name.toLatin1();
     for (;;) {
         for (const char* suffix : {".qm", ""}) {
-            QByteArray path = source.directory + source.separator + stem + suffix;
+            QByteArray path = QByteArray(source.directory) + source.separator + stem + suffix;
             if (source.read(path.constData(), catalog->data) &&
                 catalog->translator.load(reinterpret_cast<const uchar*>(catalog->data.constData()),
                                          static_cast<int>(catalog->data.size())))
@@ -33,7 +33,7 @@ bool loadCatalog(const CatalogSource& source, const QString& name, Catalog* cata
 void loadMessageCatalogs(const CatalogSource& source, QCoreApplication* application, Catalog* launcherCatalog,
                          Catalog* identityCatalog)
 {
-    if (source.directory.isEmpty() || !source.read)
+    if (!source.directory || !*source.directory || !source.read)
         return;
     if (loadCatalog(source, QLatin1String("perllauncher_") + QLocale::system().name(), launcherCatalog))
         application->installTranslator(&launcherCatalog->translator);

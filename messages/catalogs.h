@@ -12,9 +12,10 @@ using FileReader = bool (*)(const char* path, QByteArray& data);
 
 // Where the catalogs come from: the directory's own bytes (a directory whose
 // name is not valid in the locale's encoding is still found), the separator
-// that joins a file name onto it, and the reader of the files.
+// that joins a file name onto it, and the reader of the files. The directory
+// is borrowed: it must outlive whoever holds the source.
 struct CatalogSource {
-    QByteArray directory; // empty: there are no catalogs to load
+    const char* directory = nullptr; // absent or empty: there are no catalogs to load
     char separator = '/';
     FileReader read = nullptr;
 };

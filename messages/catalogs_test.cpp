@@ -121,9 +121,10 @@ class CatalogLoading : public testing::Test {
 protected:
     CatalogSource source() const
     {
-        return CatalogSource{QByteArray::fromStdString(tree / "lib/locale"), QDir::separator().toLatin1(), readWithQt};
+        return CatalogSource{directory.c_str(), QDir::separator().toLatin1(), readWithQt};
     }
     TempTree tree;
+    std::string directory = tree / "lib/locale";
 };
 
 // Catalogs named for the current locale are installed; a broken one is
