@@ -29,7 +29,8 @@ void writeBytes(std::FILE* stream, const char* text);
 class MessageWriter {
 public:
     // catalogs: where the catalogs lie (checked beforehand); an empty source
-    // loads none.
+    // loads none. The catalog directory and the program name are borrowed:
+    // they must outlive the writer.
     MessageWriter(CatalogSource catalogs, const char* programName, int productVariant, TextSink sink = writeBytes);
     ~MessageWriter();
     MessageWriter(const MessageWriter&) = delete;
@@ -69,7 +70,7 @@ private:
 
     CatalogSource catalogs_;
     TextSink sink_;
-    QByteArray programName_;
+    const char* programName_; // borrowed, as the catalog directory is
     int productVariant_;
     bool ambiguityReported_ = false;
 
