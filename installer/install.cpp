@@ -1,6 +1,7 @@
 #include "installer/install.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -12,6 +13,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t chunkSize = 1 << 16;
+
+// No launcher is this large: a bigger file at a command's name is not read
+// through in search of the marker.
+constexpr std::uintmax_t largestLauncher = std::uintmax_t{64} << 20;
 
 // The state of one run, handed from step to step.
 struct Run {
@@ -102,15 +107,17 @@ bool place(Run& run, const fs::path& path, Placement placement, std::string& how
 {
     fs::path temporary = run.cmd / fs::u8path("." + path.filename().u8string() + ".install-commands-new");
     std::error_code error;
+    // The temporary name is the installer's own, and runs take turns (the
+    // command line holds a lock on cmd/): whatever a run that was cut off
+    // left there goes, half-written copies included.
     const fs::file_status leftover = fs::symlink_status(temporary, error);
-    if (fs::exists(leftover)) {
-        if (!isLauncher(run, temporary, leftover)) {
-            run.err << "install-commands: cannot use " << shown(temporary) << ": it is in the way and is not a launcher\n";
-            ++run.counts.failed;
-            return false;
-        }
-        fs::remove(temporary, error);
+    if (fs::is_directory(leftover)) {
+        run.err << "install-commands: cannot use " << shown(temporary) << ": a directory is in the way\n";
+        ++run.counts.failed;
+        return false;
     }
+    if (fs::exists(leftover))
+        fs::remove(temporary, error);
     const fs::path& source = run.request.launcher;
     switch (placement) {
     case Placement::LinkToLocal:
@@ -126,7 +133,7 @@ bool place(Run& run, const fs::path& path, Placement placement, std::string& how
     case Placement::Copy:
         how = "copy";
         error.clear();
-        fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
+        copyFileBytes(source, temporary, error);
         if (!error)
             fs::permissions(temporary, fs::status(source).permissions(), error);
         break;
@@ -227,17 +234,26 @@ void removeStale(Run& run)
     }
     std::sort(entries.begin(), entries.end());
     const std::string& suffix = run.request.suffix;
+    const std::string launcherName = launcherFileStem + suffix;
     for (const fs::path& path : entries) {
         const std::string name = path.filename().u8string();
-        if (path.filename() == run.local.filename())
+        // Only what the installer makes goes: a name without a dot (with the
+        // executable suffix), never the launcher itself under its own name or
+        // the one the commands run, and on POSIX only symbolic links. A copy
+        // such as "perllauncher.bak" or a hand-made copy stays.
+        if (path.filename() == run.local.filename() || name == launcherName)
             continue;
         if (!suffix.empty() && (name.size() < suffix.size()
                                 || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0))
+            continue;
+        if (name.find('.') < name.size() - suffix.size())
             continue;
         if (!run.request.removeAll && hasScript(run, name))
             continue;
         const fs::file_status status = fs::symlink_status(path, error);
         if (error || fs::is_directory(status) || !isLauncher(run, path, status))
+            continue;
+        if (run.request.form == CommandForm::SymbolicLink && !fs::is_symlink(status))
             continue;
         if (!run.request.dryRun && !fs::remove(path, error)) {
             fail(run, "remove", path, error);
@@ -260,10 +276,38 @@ std::string launcherMarkerPrefix()
     return prefix;
 }
 
+void copyFileBytes(const fs::path& source, const fs::path& destination, std::error_code& error)
+{
+    // Not fs::copy_file: on Linux it copies with sendfile and reports a full
+    // disk (a short count) as an input/output error.
+    error.clear();
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        error.assign(errno != 0 ? errno : ENOENT, std::generic_category());
+        return;
+    }
+    errno = 0;
+    std::ofstream out(destination, std::ios::binary | std::ios::trunc);
+    std::vector<char> buffer(chunkSize);
+    while (out) {
+        in.read(buffer.data(), chunkSize);
+        if (in.gcount() <= 0)
+            break;
+        out.write(buffer.data(), in.gcount());
+    }
+    if (out)
+        out.close();
+    if (!out || in.bad())
+        error.assign(errno != 0 ? errno : EIO, std::generic_category());
+}
+
 bool carriesLauncherMarker(const fs::path& file)
 {
     std::error_code error;
     if (!fs::is_regular_file(file, error))
+        return false;
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error || size > largestLauncher)
         return false;
     std::ifstream in(file, std::ios::binary);
     if (!in)
@@ -298,6 +342,10 @@ int installCommands(const InstallRequest& request, std::ostream& out, std::ostre
     }
     if (!fs::is_directory(run.cmd, error)) {
         err << "install-commands: no directory " << shown(run.cmd) << '\n';
+        return 1;
+    }
+    if (!fs::exists(request.launcher, error)) {
+        err << "install-commands: no launcher " << shown(request.launcher) << '\n';
         return 1;
     }
     if (!carriesLauncherMarker(request.launcher)) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 enum class CommandForm {
     SymbolicLink, // NAME -> launcher file name, relative, in the same cmd/
@@ -34,12 +35,20 @@ struct InstallCounts {
     int failed = 0;
 };
 
+// The launcher's file name in cmd/, without the executable suffix.
+inline constexpr char launcherFileStem[] = "perllauncher";
+
 // The text every launcher binary carries before its version.
 std::string launcherMarkerPrefix();
 
 // True when the file (followed through symbolic links) is a program (ELF or
 // PE) that carries the marker.
 bool carriesLauncherMarker(const std::filesystem::path& file);
+
+// Copies the bytes of source into destination (created or truncated); on
+// failure error holds the system's reason (a full disk is ENOSPC).
+void copyFileBytes(const std::filesystem::path& source, const std::filesystem::path& destination,
+                   std::error_code& error);
 
 // Does the work, one line per change or refusal on out (failures on err),
 // then a summary line. Returns 0, or 1 when something failed.

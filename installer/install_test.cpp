@@ -69,12 +69,13 @@ protected:
     fs::path launcher() const { return cmd() / ("perllauncher" + suffix()); }
     fs::path command(const std::string& name) const { return cmd() / fs::u8path(name + suffix()); }
 
-    Outcome run(bool prune = false, bool dryRun = false, bool removeAll = false, fs::path target = {})
+    Outcome run(bool prune = false, bool dryRun = false, bool removeAll = false, fs::path target = {},
+                fs::path commandsRun = {})
     {
         InstallRequest request;
         request.root = root();
         request.target = target.empty() ? root() : target;
-        request.launcher = launcher();
+        request.launcher = commandsRun.empty() ? launcher() : commandsRun;
         request.form = GetParam();
         request.suffix = suffix();
         request.prune = prune;
@@ -189,8 +190,12 @@ TEST_P(InstallerTest, PruneRemovesOnlyLaunchersWhoseScriptHasGone)
     for (const char* name : {"alpha", "beta", "my"})
         writeAll(cmd() / (std::string(name) + ".pl"), "1;");
     ASSERT_EQ(run().status, 0);
+    // Launcher copies the installer never makes: names with a dot, such as
+    // a backup, and (where commands are links) a copy made by hand.
     writeAll(command("my.tool"), readAll(launcher()));   // runs my.pl
     writeAll(command("your.tool"), readAll(launcher())); // would run your.pl
+    writeAll(cmd() / ("perllauncher.bak" + suffix()), readAll(launcher()));
+    writeAll(command("handmade"), readAll(launcher()));
     writeAll(command("other"), "not a launcher");
     fs::remove(cmd() / "alpha.pl");
     fs::rename(cmd() / "beta.pl", root() / "lib" / "scripts" / "beta.pl");
@@ -206,14 +211,48 @@ TEST_P(InstallerTest, PruneRemovesOnlyLaunchersWhoseScriptHasGone)
     const Outcome pruned = run(true);
     EXPECT_EQ(pruned.status, 0) << pruned.err;
     EXPECT_FALSE(fs::exists(fs::symlink_status(command("alpha"))));
-    EXPECT_FALSE(fs::exists(command("your.tool")));
+    EXPECT_TRUE(fs::exists(command("your.tool")));
     EXPECT_TRUE(fs::exists(command("my.tool")));
+    EXPECT_TRUE(fs::exists(cmd() / ("perllauncher.bak" + suffix())));
     EXPECT_NE(pruned.out.find("removed: " + command("alpha").u8string() + " (its script has gone)"),
               std::string::npos) << pruned.out;
     EXPECT_TRUE(isCurrent(command("beta")));
     EXPECT_EQ(readAll(command("other")), "not a launcher");
     EXPECT_TRUE(fs::exists(launcher()));
-    EXPECT_EQ(pruned.counts.removed, 2);
+    // A copy is what the installer makes on Windows, so there a hand-made
+    // one cannot be told from a command; where commands are links it stays.
+    const bool copies = GetParam() == CommandForm::Copy;
+    EXPECT_EQ(fs::exists(command("handmade")), !copies);
+    EXPECT_EQ(pruned.counts.removed, copies ? 2 : 1);
+}
+
+// Commands made to run another launcher file: pruning them never takes the
+// suite's own launcher, which has no script either.
+TEST_P(InstallerTest, PruneNeverTakesTheLauncherItself)
+{
+    writeAll(cmd() / "alpha.pl", "1;");
+    const fs::path trial = fs::u8path(tree_.path()) / ("trial" + suffix());
+    writeAll(trial, fakeLauncher("9.0.0"));
+    const Outcome outcome = run(true, false, false, {}, trial);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(readAll(launcher()), fakeLauncher("8.2.0"));
+    EXPECT_EQ(readAll(command("alpha")), fakeLauncher("9.0.0"));
+    EXPECT_EQ(outcome.counts.removed, 0) << outcome.out;
+    EXPECT_EQ(run(false, false, true).status, 0);
+    EXPECT_EQ(readAll(launcher()), fakeLauncher("8.2.0"));
+}
+
+// A run that was cut off leaves its temporary file, half written or whole;
+// the next run replaces it and finishes.
+TEST_P(InstallerTest, LeftoverOfARunCutOffIsReplaced)
+{
+    writeAll(cmd() / "alpha.pl", "1;");
+    const fs::path leftover = cmd() / fs::u8path(".alpha" + suffix() + ".install-commands-new");
+    writeAll(leftover, readAll(launcher()).substr(0, 10));
+    const Outcome outcome = run();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(isCurrent(command("alpha")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(leftover)));
 }
 
 TEST_P(InstallerTest, DryRunChangesNothing)
@@ -265,9 +304,11 @@ TEST_P(InstallerTest, RemoveAllTakesEveryCommandAndNothingElse)
     writeAll(cmd() / "gamma.pl", "1;");
     writeAll(command("gamma"), "mine");
     ASSERT_EQ(run().status, 0);
+    writeAll(cmd() / ("perllauncher.bak" + suffix()), readAll(launcher()));
     const Outcome outcome = run(false, false, true);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(command("alpha"))));
+    EXPECT_TRUE(fs::exists(cmd() / ("perllauncher.bak" + suffix())));
     EXPECT_TRUE(fs::exists(cmd() / "alpha.pl"));
     EXPECT_EQ(readAll(command("gamma")), "mine");
     EXPECT_EQ(readAll(launcher()), fakeLauncher("8.2.0"));
@@ -276,8 +317,13 @@ TEST_P(InstallerTest, RemoveAllTakesEveryCommandAndNothingElse)
 TEST_P(InstallerTest, RefusesWhatIsNotALauncherOrNotASuite)
 {
     writeAll(cmd() / "alpha.pl", "1;");
-    writeAll(launcher(), "just a file");
+    fs::remove(launcher());
     Outcome outcome = run();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("no launcher " + launcher().u8string()), std::string::npos) << outcome.err;
+
+    writeAll(launcher(), "just a file");
+    outcome = run();
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("is not a launcher"), std::string::npos);
     EXPECT_FALSE(fs::exists(fs::symlink_status(command("alpha"))));
@@ -322,6 +368,31 @@ TEST(LauncherMarker, IsFoundWhereverItLiesInAProgram)
     }
     EXPECT_FALSE(carriesLauncherMarker(fs::u8path(tree / "missing")));
     EXPECT_FALSE(carriesLauncherMarker(fs::u8path(tree.path())));
+
+    // A file larger than any launcher is not read through: a big file at a
+    // command's name would slow every run of the installer.
+    const fs::path big = fs::u8path(tree / "big");
+    writeAll(big, elf + marker);
+    fs::resize_file(big, (std::uintmax_t{64} << 20) + 1);
+    EXPECT_FALSE(carriesLauncherMarker(big));
+}
+
+// A full disk is reported as such, not as an input/output error.
+TEST(CopyFileBytes, SaysWhyItFailed)
+{
+    TempTree tree;
+    const fs::path source = fs::u8path(tree / "source");
+    writeAll(source, std::string(200000, 'x'));
+    std::error_code error;
+    copyFileBytes(source, fs::u8path(tree / "copy"), error);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_EQ(readAll(fs::u8path(tree / "copy")), readAll(source));
+    copyFileBytes(fs::u8path(tree / "missing"), fs::u8path(tree / "copy2"), error);
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    if (fs::exists("/dev/full")) {
+        copyFileBytes(source, "/dev/full", error);
+        EXPECT_EQ(error, std::errc::no_space_on_device) << error.message();
+    }
 }
 
 } // namespace

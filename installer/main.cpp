@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     request.suffix = platformExecutableSuffix();
     request.form = platformCommandForm() == PlatformCommandForm::SymbolicLink ? CommandForm::SymbolicLink
                                                                               : CommandForm::Copy;
-    request.launcher = launcher.empty() ? request.root / "cmd" / ("perllauncher" + request.suffix)
+    request.launcher = launcher.empty() ? request.root / "cmd" / (launcherFileStem + request.suffix)
                                         : std::filesystem::u8path(launcher);
     std::error_code error;
     for (std::filesystem::path* path : {&request.root, &request.target, &request.launcher}) {
@@ -89,6 +89,12 @@ int main(int argc, char** argv)
         if (!error)
             *path = absolute.lexically_normal();
     }
+    // Runs take turns in one cmd/ (a package's maintainer script and an
+    // administrator at the same time). Without the lock (no such directory,
+    // no access) the run goes on and reports what it cannot do.
+    const std::intptr_t lock = platformLockDirectory((request.target / "cmd").u8string().c_str());
     InstallCounts counts;
-    return installCommands(request, std::cout, std::cerr, counts);
+    const int status = installCommands(request, std::cout, std::cerr, counts);
+    platformUnlockDirectory(lock);
+    return status;
 }

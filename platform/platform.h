@@ -160,3 +160,10 @@ enum class PlatformCommandForm {
     Copy,         // NAME + executable suffix: a hard link where allowed, else a copy
 };
 PlatformCommandForm platformCommandForm();
+
+// Takes the command installer's lock on a directory (UTF-8 path), waiting
+// while another process holds it, so that two runs never work in one cmd/
+// at once. Returns a token for platformUnlockDirectory, or -1 when the lock
+// cannot be taken (no such directory, no access).
+std::intptr_t platformLockDirectory(const char* directory);
+void platformUnlockDirectory(std::intptr_t lock);

@@ -16,6 +16,7 @@
 #include <limits.h>
 #include <memory>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -370,6 +371,26 @@ int platformReadFileStart(const char* path, char* buffer, int size)
 PlatformCommandForm platformCommandForm()
 {
     return PlatformCommandForm::SymbolicLink;
+}
+
+std::intptr_t platformLockDirectory(const char* directory)
+{
+    int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+void platformUnlockDirectory(std::intptr_t lock)
+{
+    if (lock >= 0)
+        close(static_cast<int>(lock));
 }
 
 Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line)

@@ -99,5 +99,18 @@ here_out=$(PATH="$target/cmd:$PATH" here 2>&1)
 set -e
 check "the target's command runs with the target derived" test "$here_out" = "here: $target"
 
+# Runs at the same time (a package's maintainer script and an administrator)
+# take turns: each one finishes without an error.
+crowd="$work/crowd"
+mkdir -p "$crowd/cmd"
+for i in $(seq 1 60); do printf '1;\n' > "$crowd/cmd/s$i.pl"; done
+pids=()
+for i in 1 2 3 4; do "$install" "$root" "$crowd" >"$work/crowd$i.out" 2>&1 & pids+=($!); done
+crowd_failed=0
+for pid in "${pids[@]}"; do wait "$pid" || crowd_failed=$((crowd_failed + 1)); done
+check "four installers at once all succeed" test $crowd_failed -eq 0
+check "and every command is there" test "$(find "$crowd/cmd" -maxdepth 1 -type l -name 's[0-9]*' | wc -l)" -eq 60
+check "no temporary file is left" test -z "$(find "$crowd/cmd" -name '*.install-commands-new')"
+
 echo "install test: $failures failures"
 [ $failures -eq 0 ]

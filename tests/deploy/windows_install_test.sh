@@ -86,5 +86,21 @@ echo "$separate"
 check "the target gets its commands" test -f "$target/cmd/local.exe" -a -f "$target/cmd/two words.exe"
 check "the target's command runs the launcher" grep -q -F "$new_version" <(run "$target/cmd/local.exe" -V)
 
+# Runs at the same time take turns (the lock is a file in cmd/ that only one
+# run can have open), and a backup copy of the launcher is never pruned.
+crowd="$work/crowd"
+mkdir -p "$crowd/cmd"
+for i in $(seq 1 20); do : > "$crowd/cmd/s$i.pl"; done
+pids=()
+for i in 1 2 3; do run "$root/lib/tools/install-commands.exe" "$(win "$root")" "$(win "$crowd")" >"$work/crowd$i.out" & pids+=($!); done
+crowd_failed=0
+for pid in "${pids[@]}"; do wait "$pid" || crowd_failed=$((crowd_failed + 1)); done
+check "three installers at once all succeed" test $crowd_failed -eq 0
+check "and every command is there" test "$(find "$crowd/cmd" -maxdepth 1 -name 's[0-9]*.exe' | wc -l)" -eq 20
+check "no lock or temporary file is left" test -z "$(find "$crowd/cmd" -name '.*')"
+cp "$root/cmd/perllauncher.exe" "$root/cmd/perllauncher.bak.exe"
+batch "$install --prune \"$(win "$root")\"" >/dev/null
+check "--prune keeps a backup copy of the launcher" test -f "$root/cmd/perllauncher.bak.exe"
+
 echo "windows install test: $failures failures"
 [ $failures -eq 0 ]
