@@ -281,6 +281,7 @@ void copyFileBytes(const fs::path& source, const fs::path& destination, std::err
     // Not fs::copy_file: on Linux it copies with sendfile and reports a full
     // disk (a short count) as an input/output error.
     error.clear();
+    errno = 0;
     std::ifstream in(source, std::ios::binary);
     if (!in) {
         error.assign(errno != 0 ? errno : ENOENT, std::generic_category());
