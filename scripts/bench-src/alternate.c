@@ -62,8 +62,9 @@ int main(int argc, char** argv)
             pid_t pid;
             int status;
             double start = now_ms();
-            if (posix_spawn(&pid, words[c][0], &quiet, NULL, words[c], environ) != 0) {
-                perror(words[c][0]);
+            int error = posix_spawn(&pid, words[c][0], &quiet, NULL, words[c], environ);
+            if (error != 0) {
+                fprintf(stderr, "%s: %s\n", words[c][0], strerror(error));
                 return 1;
             }
             if (waitpid(pid, &status, 0) != pid) {
