@@ -70,10 +70,10 @@ Status buildFallbackItem(const Installation& where, OwnedArgVector& vector)
         status = stringAppend(name, "_org", "");
     if (status == Status::Ok)
         status = buildFilePath(name, "", platformExecutableSuffix(), nullptr, platformPathRules());
-    // Where the platform does not take a bare name from the current
-    // directory, the fallback lies beside the launcher. Without a known cmd
-    // directory the name stays bare, and the child run refuses to start it.
-    if (status == Status::Ok && where.cmdDirectory && !platformSearchesCurrentDirectory(name.get())) {
+    // The fallback lies beside the launcher, never in the current directory.
+    // Without a known cmd directory the name stays bare, and the child run
+    // refuses to start it.
+    if (status == Status::Ok && where.cmdDirectory) {
         OwnedString besideLauncher;
         status = buildFilePath(besideLauncher, name.get(), nullptr, where.cmdDirectory.get(), platformPathRules());
         name = std::move(besideLauncher);

@@ -75,13 +75,11 @@ TEST_F(LaunchPlan, InterpreterModeScriptDirectories)
     EXPECT_EQ(leadingItemsOf("a.b"), head + tree / "cmd/a.pl" + "\"");
 }
 
-// The fallback is named bare where the platform takes it from the current
-// directory (Windows without its opt-out), else it lies in the cmd directory.
+// The fallback lies in the cmd directory, on every platform.
 TEST_F(LaunchPlan, FallbackWithoutARegularInterpreterFile)
 {
     std::string name = "a.b_org" + std::string(platformExecutableSuffix());
-    std::string fallback =
-        "\"" + (platformSearchesCurrentDirectory(name.c_str()) ? name : tree / ("cmd/" + name)) + "\"";
+    std::string fallback = "\"" + tree / ("cmd/" + name) + "\"";
     EXPECT_EQ(leadingItemsOf("a.b"), fallback);
     tree.makeDir("bin/Korvunperl" + std::string(platformExecutableSuffix()));
     EXPECT_EQ(leadingItemsOf("a.b"), fallback);

@@ -53,16 +53,26 @@ Status pathCandidate(const char* entry, std::size_t entryLength, const char* nam
     return status;
 }
 
-// The file that name stands for, as the system would start it: a name with a
-// directory as given; a bare name in the current directory only where the
-// platform looks there, then in the PATH entries in order. Delivers the path
-// found, or null.
-Status findExecutable(const char* name, OwnedString& found)
+// Who looks for a program along PATH.
+enum class Searcher {
+    // The launcher's caller, who started it: as the shell or the system did,
+    // current directory and relative entries included. Safe because the
+    // result must lead to the running executable.
+    Caller,
+    // The launcher itself, unasked: never the current directory, and only
+    // entries that name one place wherever the user stands.
+    Launcher,
+};
+
+// The file that name stands for: a name with a directory as given; a bare
+// name in the current directory only where the caller's system looks there,
+// then in the PATH entries in order. Delivers the path found, or null.
+Status findExecutable(const char* name, Searcher searcher, OwnedString& found)
 {
     found.reset();
     if (!*name)
         return Status::Ok;
-    if (holdsSeparator(name) || platformSearchesCurrentDirectory(name)) {
+    if (holdsSeparator(name) || (searcher == Searcher::Caller && platformSearchesCurrentDirectory(name))) {
         if (platformPathExists(name))
             return stringDuplicate(found, name);
         if (holdsSeparator(name))
@@ -82,7 +92,10 @@ Status findExecutable(const char* name, OwnedString& found)
             OwnedString candidate;
             if (pathCandidate(entry, length, name, candidate) != Status::Ok)
                 return Status::NoMemory;
-            if (platformIsExecutableFile(candidate.get())) {
+            // The entry as read ("." for an empty one, "~" expanded only to
+            // a HOME that is set) decides; "~user" stays relative.
+            bool usable = searcher == Searcher::Caller || platformIsFullPath(candidate.get());
+            if (usable && platformIsExecutableFile(candidate.get())) {
                 found = std::move(candidate);
                 return Status::Ok;
             }
@@ -152,7 +165,7 @@ Status resolveCmdDirectory(const char* argument0, const char* image, OwnedString
     if (image && platformImageNamesLauncher())
         return directoryOf(image, cmdDirectory);
     OwnedString found;
-    Status status = findExecutable(argument0, found);
+    Status status = findExecutable(argument0, Searcher::Caller, found);
     if (status == Status::Ok && found && image && !platformSameFile(found.get(), image))
         found.reset();
     OwnedString directory;
@@ -273,7 +286,7 @@ Status findExecutableDirectory(const char* name, OwnedString& directory)
 {
     directory.reset();
     OwnedString found;
-    Status status = findExecutable(name, found);
+    Status status = findExecutable(name, Searcher::Launcher, found);
     if (status == Status::Ok && found)
         status = directoryOf(found.get(), directory);
     return status;

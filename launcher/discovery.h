@@ -15,13 +15,13 @@ const char* fileNameComponent(const char* path);
 // as a new heap string.
 Status programNameFromPath(const char* argument0, OwnedString& programName);
 
-// Directory holding the executable file that name stands for, as the
-// system would start it: a name with a directory as given (it only has to
-// exist); a bare name in the current directory where the platform looks there
-// first (Windows, unless its opt-out is set), then in the PATH entries in
-// order, each joined with the name and the executable suffix and accepted
-// when it is an executable regular file. An empty PATH entry stands for the
-// current directory on POSIX. Delivers the directory's short form, or null
+// Directory holding the executable file that name stands for, searched by
+// the launcher on its own (the interpreter): a name with a directory as given
+// (it only has to exist); a bare name in the PATH entries in order, each
+// joined with the name and the executable suffix and accepted when it is an
+// executable regular file. Never the current directory: empty, ".",
+// relative and drive-relative entries are skipped, and "~" counts only
+// where HOME is a full path. Delivers the directory's short form, or null
 // when nothing was found.
 Status findExecutableDirectory(const char* name, OwnedString& directory);
 

@@ -83,51 +83,67 @@ TEST_F(Discovery, NameAsAPathComesFirst)
     EnvGuard path("PATH", (tree / "suite/cmd").c_str());
     EXPECT_EQ(search((tree / ("suite/cmd/" + exe("tool"))).c_str()), shortForm(tree / "suite/cmd"));
     {
-        // A subdirectory named like the launcher in the current directory
-        // wins where the platform looks there first (Windows); on POSIX a
-        // bare name is searched in PATH only.
+        // A subdirectory named like the program in the current directory
+        // is never looked at: a bare name is searched in PATH only.
         CwdGuard cwd(tree / "work");
-        EXPECT_EQ(search("tool"),
-                  shortForm(tree / (platformSearchesCurrentDirectory("tool") ? "work" : "suite/cmd")));
+        EXPECT_EQ(search("tool"), shortForm(tree / "suite/cmd"));
     }
     // A path is used as given: it is never joined onto PATH entries.
     EXPECT_EQ(search((tree / "suite/cmd/nothing").c_str()), "(null)");
 }
 
-// The table of files planted in the current directory: on POSIX none is
-// taken unless PATH names the current directory ("." or an empty entry).
-TEST_F(Discovery, CurrentDirectoryOnlyWherePathOrThePlatformSaysSo)
+// The table of PATH forms that would reach a program planted in the current
+// directory, on every platform: only entries that name one place wherever
+// the user stands are searched.
+TEST_F(Discovery, NeverTheCurrentDirectory)
 {
-    if (platformSearchesCurrentDirectory("tool"))
-        GTEST_SKIP() << "this platform looks in the current directory first";
     tree.writeFile("work/" + exe("tool"), "", true);
+    tree.writeFile("work/rel/" + exe("tool"), "", true);
+    tree.writeFile("work/~/bin/" + exe("tool"), "", true);
+    tree.writeFile("work/~x/bin/" + exe("tool"), "", true);
     tree.writeFile("bin/" + exe("tool"), "", true);
-    const char s = platformPathListSeparator();
+    const std::string s(1, platformPathListSeparator());
+    const std::string bin = tree / "bin";
+    // The same entries without their drive ("\tmp\...") or with the drive
+    // alone ("C:rel") where paths have drives.
+    const std::string full = tree / "work";
+    const std::size_t root = platformRootLength(full.c_str());
+    const std::string driveRelative = root == 3 ? full.substr(0, 2) + "rel" : "rel";
+    const std::string rootRelative = root == 3 ? full.substr(2) : "rel";
+    const bool windows = platformDirSeparator() == '\\';
+    const char* unset = nullptr;
+    const std::string absoluteHome = tree.path();
     const struct {
         std::string path;
+        const char* home;
         std::string found;
     } cases[] = {
-        {tree / "bin", tree / "bin"},
-        {tree / "none", "(null)"},
-        {"." + std::string(1, s) + tree / "bin", tree / "work"},
-        {s + tree / "bin", tree / "work"},
-        {tree / "none" + s + s + tree / "bin", tree / "work"},
-        {tree / "bin" + s + ".", tree / "bin"},
-        // A trailing separator is an empty entry last, as for the shell.
-        {tree / "none" + s, tree / "work"},
-        // A leading "~" is HOME, as the shell expands it: a directory named
-        // "~" in the current one is never searched.
-        {"~/bin", tree / "bin"},
-        {"~/work" + std::string(1, s) + tree / "bin", tree / "work"},
-        {"~", "(null)"},
-        {"~x/bin" + std::string(1, s) + tree / "bin", tree / "bin"},
+        {bin, unset, bin},
+        {tree / "none", unset, "(null)"},
+        {"." + s + bin, unset, bin},
+        {s + bin, unset, bin},
+        {tree / "none" + s + s + bin, unset, bin},
+        {bin + s + ".", unset, bin},
+        {tree / "none" + s, unset, "(null)"},
+        {"rel" + s + bin, unset, bin},
+        {driveRelative + s + bin, unset, bin},
+        {rootRelative, unset, "(null)"},
+        // "~" is HOME only where HOME is a full path; "~user" never.
+        {"~/bin", absoluteHome.c_str(), windows ? "(null)" : bin},
+        {"~/work" + s + bin, absoluteHome.c_str(), windows ? bin : tree / "work"},
+        {"~", absoluteHome.c_str(), "(null)"},
+        {"~/bin", unset, "(null)"},
+        {"~/bin", "", "(null)"},
+        {"~/bin", ".", "(null)"},
+        {"~/bin" + s + bin, "work", bin},
+        {"~x/bin" + s + bin, absoluteHome.c_str(), bin},
     };
-    tree.writeFile("work/~/bin/" + exe("tool"), "", true);
-    EnvGuard home("HOME", tree.path().c_str());
     CwdGuard cwd(tree / "work");
     for (const auto& c : cases) {
         EnvGuard path("PATH", c.path.c_str());
-        EXPECT_EQ(search("tool"), c.found) << c.path;
+        EnvGuard home("HOME", c.home);
+        EXPECT_EQ(search("tool"), c.found == "(null)" ? c.found : shortForm(c.found))
+            << c.path << " HOME=" << orNull(c.home);
     }
 }
 
@@ -287,13 +303,10 @@ TEST_F(Resolution, InterpreterDirectoryGivenFoundOrDefaulted)
     }
     tree.writeFile("work/" + exe("Korvunperl"), "", true);
     {
-        // Taken from the current directory only where the platform looks
-        // there first (Windows without its opt-out).
+        // Never taken from the current directory.
         CwdGuard cwd(tree / "work");
         ASSERT_EQ(resolve(launcher.c_str(), nullptr), Status::Ok);
-        bool fromCurrent = platformSearchesCurrentDirectory(exe("Korvunperl").c_str());
-        EXPECT_EQ(orNull(where.interpreterDirectory.get()),
-                  fromCurrent ? shortForm(tree / "work") : tree / "root/bin/intel/win32");
+        EXPECT_EQ(orNull(where.interpreterDirectory.get()), tree / "root/bin/intel/win32");
     }
     {
         // An empty ORLEMBIN counts as unset.

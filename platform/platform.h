@@ -40,14 +40,22 @@ PathRules platformPathRules();
 // the current drive).
 Status platformPathEntry(const char* entry, std::size_t length, OwnedString& directory);
 
+// True when path names one place whatever the current directory and drive:
+// "/..." on POSIX; "C:\..." or "\\server\share..." on Windows, not "\tools" or
+// "C:tools". The searches the launcher makes on its own use only such PATH
+// entries.
+bool platformIsFullPath(const char* path);
+
 // True when a PATH that ends in its list separator has an empty entry last
 // (POSIX, where it names the current directory); Windows adds none.
 bool platformTrailingListSeparatorAddsEntry();
 
-// True when a bare program name is looked for in the current directory before
-// PATH: on Windows unless the system's opt-out says no
+// True when the system looks for a bare program name in the current directory
+// before PATH: on Windows unless the system's opt-out says no
 // (NeedCurrentDirectoryForExePathA, NoDefaultCurrentDirectoryInExePath); never
 // on POSIX, where only a PATH entry ("." or empty) names the current directory.
+// Self-location follows it, as the launcher's caller did; the launcher's own
+// searches never look there.
 bool platformSearchesCurrentDirectory(const char* name);
 
 // True when the running image, not argument 0, gives the launcher's name and
@@ -132,9 +140,8 @@ struct SpawnOutcome {
 
 // Starts program (not searched along PATH) with the given command line, the
 // launcher's environment, handles and console, and waits without time limit.
-// A program named without a directory is started from the current directory
-// only where platformSearchesCurrentDirectory allows it; otherwise it is not
-// created. While the child runs the launcher ignores Ctrl-C.
+// A program named without a directory is never started (it is not created):
+// the system would take it from the current directory. While the child runs the launcher ignores Ctrl-C.
 SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine);
 
 // True for the signals that end programs in the normal course (interrupt,

@@ -187,6 +187,11 @@ Status platformPathEntry(const char* entry, std::size_t length, OwnedString& dir
     return stringCopy(directory, entry, length);
 }
 
+bool platformIsFullPath(const char* path)
+{
+    return path[0] == '/';
+}
+
 bool platformTrailingListSeparatorAddsEntry()
 {
     return true;

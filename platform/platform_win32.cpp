@@ -131,6 +131,15 @@ Status platformPathEntry(const char* entry, std::size_t length, OwnedString& dir
     return stringCopy(directory, entry, length);
 }
 
+bool platformIsFullPath(const char* path)
+{
+    // A drive with its root, or a UNC path; "\tools" lies on the current
+    // drive and "C:tools" below that drive's current directory.
+    if (path[0] && path[1] == ':')
+        return platformIsDirSeparator(path[2]);
+    return platformIsDirSeparator(path[0]) && platformIsDirSeparator(path[1]);
+}
+
 bool platformTrailingListSeparatorAddsEntry()
 {
     return false;
@@ -381,8 +390,8 @@ Status platformErrorText(int error, OwnedString& text)
 
 SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
 {
-    // CreateProcessA takes a bare name from the current directory.
-    if (!std::strpbrk(program, "\\/:") && !platformSearchesCurrentDirectory(program))
+    // CreateProcessA would take a bare name from the current directory.
+    if (!std::strpbrk(program, "\\/:"))
         return {SpawnEnd::NotCreated, 0, ERROR_FILE_NOT_FOUND};
     STARTUPINFOA startup;
     ZeroMemory(&startup, sizeof startup);

@@ -359,6 +359,70 @@ TEST(Trust, PlantedFilesInTheCurrentDirectoryAreNeverUsed)
     }
 }
 
+// The interpreter and the fallback program planted in the current directory,
+// reached through every PATH form that names it or a directory below it:
+// the launcher's own searches never look there. The suite's interpreter runs
+// every time; without it, the fallback beside the launcher.
+TEST(Trust, PathFormsThatNameTheCurrentDirectory)
+{
+    const std::string planted = "#!/bin/sh\necho PLANTED\n";
+    const char* unset = nullptr;
+    const struct {
+        const char* path;
+        const char* home;
+    } cases[] = {
+        {":/usr/bin:/bin", unset},     // an empty entry first
+        {"/usr/bin::/bin", unset},     // an empty entry inside
+        {"/usr/bin:/bin:", unset},     // a trailing separator
+        {".:/usr/bin", unset},
+        {"rel:/usr/bin", unset},       // relative
+        {"~/bin:/usr/bin", unset},     // HOME unset
+        {"~/bin:/usr/bin", ""},        // HOME empty
+        {"~/bin:/usr/bin", "rel"},     // HOME relative
+        {"~root/bin:/usr/bin", unset}, // another user's home is never expanded
+    };
+    for (Suite::Interpreter interpreter : {Suite::Interpreter::Probe, Suite::Interpreter::None}) {
+        Suite suite(interpreter);
+        suite.addLauncher("tool");
+        suite.tree().writeFile("suite/cmd/tool.pl", "");
+        if (interpreter == Suite::Interpreter::None) {
+            ASSERT_EQ(symlink(PROBE_BINARY, (suite.cmd() + "/tool_org").c_str()), 0);
+        }
+        for (const char* file : {"Korvunperl", "tool_org", "rel/Korvunperl", "rel/bin/Korvunperl",
+                                 "~/bin/Korvunperl", "~root/bin/Korvunperl"})
+            suite.tree().writeFile(std::string("work/") + file, planted, true);
+        const Args expected = interpreter == Suite::Interpreter::Probe
+                                  ? Args{suite.root() + "/bin/intel/win32/Korvunperl", "-I" + suite.root() + "/lib/perl",
+                                         suite.cmd() + "/tool.pl", "x"}
+                                  : Args{suite.cmd() + "/tool_org", "x"};
+        for (const auto& c : cases) {
+            ProcessOptions options{{std::string("PATH=") + c.path}, {}, suite.path("work"), ""};
+            if (c.home)
+                options.setEnv.push_back(std::string("HOME=") + c.home);
+            else
+                options.unsetEnv.push_back("HOME");
+            ProcessResult r = suite.runTool("tool", {"x"}, options);
+            std::string what = std::string(c.path) + " HOME=" + (c.home ? c.home : "(unset)");
+            EXPECT_EQ(r.out.find("PLANTED"), std::string::npos) << what;
+            EXPECT_EQ(r.status, 0) << what << "\n" << r.err;
+            EXPECT_EQ(parseProbe(r.out).args, expected) << what;
+        }
+    }
+
+    // A full PATH entry that holds an interpreter is still the user's choice.
+    Suite suite;
+    suite.addLauncher("tool");
+    suite.tree().writeFile("suite/cmd/tool.pl", "");
+    suite.tree().makeDir("perl");
+    ASSERT_EQ(symlink(PROBE_BINARY, suite.path("perl/Korvunperl").c_str()), 0);
+    ProcessResult r = suite.runTool("tool", {"x"}, {{"PATH=" + suite.path("perl") + ":/usr/bin:/bin"}, {}, "", ""});
+    ProbeReport probe = parseProbe(r.out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(probe.args, (Args{suite.path("perl/Korvunperl"), "-I" + suite.root() + "/lib/perl",
+                                suite.cmd() + "/tool.pl", "x"}));
+    EXPECT_EQ(probe.vars["ORLEMBIN"], suite.path("perl"));
+}
+
 // A user's link elsewhere leads to the suite's cmd directory; suites whose
 // cmd/tool links to one shared launcher each stay their own.
 TEST(Trust, SymbolicLinksFromOtherDirectories)

@@ -326,7 +326,7 @@ TEST(WindowsLongPaths, LongInstallationRootNeverFallsBack)
     copyFile(LAUNCHER_BINARY, tree / "suite/cmd/tool.exe");
     tree.writeFile("suite/cmd/tool.pl", "");
     // The fallback, where the launcher would look for it.
-    copyFile(PROBE_BINARY, tree / "tool_org.exe");
+    copyFile(PROBE_BINARY, tree / "suite/cmd/tool_org.exe");
 
     EnvGuard korvundir("KORVUNDIR", root.c_str());
     EnvGuard path("PATH", (tree / "suite/cmd" + ";C:\\windows\\system32;C:\\windows").c_str());
@@ -339,7 +339,7 @@ TEST(WindowsLongPaths, LongInstallationRootNeverFallsBack)
         std::string err = withoutCarriageReturns(run.err);
         ProbeReport probe = parseProbe(run.out);
         if (probe.ran) {
-            EXPECT_EQ(probe.commandLine.rfind("\"tool_org.exe\"", 0), std::string::npos) << "fallback ran";
+            EXPECT_EQ(probe.commandLine.find("tool_org.exe"), std::string::npos) << "fallback ran";
             EXPECT_NE(probe.args.at(0).find("Korvunperl.exe"), std::string::npos) << probe.commandLine;
             EXPECT_EQ(run.status, 0);
             continue;

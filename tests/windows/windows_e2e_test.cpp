@@ -289,8 +289,9 @@ TEST_F(WindowsSuite, FailedStartsSayWhy)
                                "\" not found, so the fallback program was tried\nexec status 1\n");
 }
 
-// Without the interpreter the launcher runs NAME_org.exe from the current
-// directory; -## shows the line and starts nothing.
+// Without the interpreter the launcher runs NAME_org.exe from its cmd
+// directory, wherever it is started from; -## shows the line and starts
+// nothing.
 TEST_F(WindowsSuite, FallbackProgramAndDryRun)
 {
     WinRun dry = launch("tool -## x");
@@ -298,57 +299,82 @@ TEST_F(WindowsSuite, FallbackProgramAndDryRun)
     EXPECT_EQ(dry.out, "");
     EXPECT_EQ(dry.err, prefix + " -## x\n");
 
-    QFile::remove(QString::fromLocal8Bit((base + "\\root\\bin\\intel\\win32\\Korvunperl.exe").c_str()));
-    copy(PROBE_BINARY, tree.path() + "\\tool_org.exe");
+    removeFile(base + "\\root\\bin\\intel\\win32\\Korvunperl.exe");
+    copy(PROBE_BINARY, base + "\\suite\\cmd\\tool_org.exe");
     WinRun run = launch("tool \"a b\" c");
     ProbeReport probe = parseProbe(run.out);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(probe.commandLine, "\"tool_org.exe\"  \"\\\"a b\\\"\" c");
-    EXPECT_EQ(probe.args, (Args{"tool_org.exe", "\"a b\"", "c"}));
+    EXPECT_EQ(probe.commandLine, "\"" + cmd + "\\tool_org.exe\"  \"\\\"a b\\\"\" c");
+    EXPECT_EQ(probe.args, (Args{cmd + "\\tool_org.exe", "\"a b\"", "c"}));
 }
 
-// Files planted in the current directory: the interpreter and NAME_org.exe
-// follow the system's order, which starts there, unless the system's opt-out
-// is set; the launcher's own name, directory and script never come from there.
+// Files planted in the current directory or at the root of its drive, with
+// and without the system's opt-out, reached by the system's own order or by
+// PATH entries that name no one place (empty, ".", relative, without a
+// drive): the interpreter and NAME_org.exe never come from there, nor do the
+// launcher's own name, directory and script.
 TEST_F(WindowsSuite, PlantedFilesInTheCurrentDirectory)
 {
-    const std::string work = tree.path() + "\\work";
+    const std::string directory = tree.path() + "\\drive";
+    makePath(directory);
+    MappedDrive drive(directory);
+    ASSERT_NE(drive.letter(), 0) << "no drive letter could be mapped";
+    const std::string root = std::string(1, drive.letter()) + ":\\";
+    const std::string work = root + "project\\sub";
     makePath(work + "\\tool");
+    makePath(work + "\\rel");
+    makePath(root + "tools");
     writeEmpty(work + "\\tool.pl");
-    copy(PROBE_BINARY, work + "\\Korvunperl.exe");
-    const std::string planted = shortForm(work);
+    for (const std::string& file : {work + "\\Korvunperl.exe", work + "\\rel\\Korvunperl.exe",
+                                    root + "Korvunperl.exe", root + "tools\\Korvunperl.exe",
+                                    work + "\\tool_org.exe", root + "tool_org.exe"})
+        copy(PROBE_BINARY, file);
+    const std::string system = "C:\\windows\\system32;C:\\windows";
+    const std::string paths[] = {
+        base + "\\suite\\cmd;" + system,
+        "C:\\windows;;C:\\windows\\system32", // an empty entry: the drive's root
+        ";" + system,
+        ".;" + system,
+        "rel;" + system,
+        "\\;\\tools;" + system,              // without a drive
+        std::string(1, drive.letter()) + ":rel;" + system, // drive-relative
+    };
+    const Args suiteRun{interpreterDir + "\\Korvunperl.exe", "-I" + perlLib, cmd + "\\tool.pl", "x"};
+    for (bool opt : {false, true}) {
+        BlockVariable variable("NoDefaultCurrentDirectoryInExePath", opt ? "1" : nullptr);
+        for (const std::string& path : paths) {
+            WinRun run = launch("tool x", work, path);
+            ProbeReport probe = parseProbe(run.out);
+            EXPECT_EQ(probe.args, suiteRun) << opt << " " << path << "\n" << run.err;
+            EXPECT_EQ(probe.vars["ORLEMBIN"], interpreterDir) << opt << " " << path;
+            EXPECT_EQ(probe.vars["ORLTGT"], target()) << opt << " " << path;
+        }
+    }
+
+    // No interpreter: NAME_org.exe from the cmd directory only; when it is
+    // not there, the failed start names the place where it was looked for.
+    removeFile(base + "\\root\\bin\\intel\\win32\\Korvunperl.exe");
+    const std::string failed = "Korvun tool - ERROR: CreateProcess failed!\nKorvun tool - Cannot start \"" + cmd +
+                               "\\tool_org.exe\": ";
+    const std::string missing = "Korvun tool - Interpreter \"" + interpreterDir +
+                                "\\Korvunperl.exe\" not found, so the fallback program was tried\nexec status 1\n";
+    for (bool opt : {false, true}) {
+        BlockVariable variable("NoDefaultCurrentDirectoryInExePath", opt ? "1" : nullptr);
+        for (const std::string& path : paths) {
+            WinRun none = launch("tool x", work, path);
+            EXPECT_EQ(none.status, 1) << opt << " " << path;
+            EXPECT_FALSE(parseProbe(none.out).ran) << opt << " " << path;
+            EXPECT_EQ(none.err.substr(0, failed.size()), failed) << none.err;
+            EXPECT_EQ(none.err.substr(none.err.size() - std::min(none.err.size(), missing.size())), missing)
+                << none.err;
+        }
+    }
+    copy(PROBE_BINARY, base + "\\suite\\cmd\\tool_org.exe");
     for (bool opt : {false, true}) {
         BlockVariable variable("NoDefaultCurrentDirectoryInExePath", opt ? "1" : nullptr);
         ProbeReport probe = parseProbe(launch("tool x", work).out);
-        ASSERT_TRUE(probe.ran) << opt;
-        const std::string bin = opt ? interpreterDir : planted;
-        EXPECT_EQ(probe.args, (Args{bin + "\\Korvunperl.exe", "-I" + perlLib, cmd + "\\tool.pl", "x"})) << opt;
-        EXPECT_EQ(probe.vars["ORLEMBIN"], bin) << opt;
-        EXPECT_EQ(probe.vars["ORLTGT"], target()) << opt;
+        EXPECT_EQ(probe.args, (Args{cmd + "\\tool_org.exe", "x"})) << opt;
     }
-
-    // No interpreter: NAME_org.exe from the current directory, or with the
-    // opt-out from the cmd directory only.
-    removeFile(work + "\\Korvunperl.exe");
-    removeFile(base + "\\root\\bin\\intel\\win32\\Korvunperl.exe");
-    copy(PROBE_BINARY, work + "\\tool_org.exe");
-    {
-        ProbeReport probe = parseProbe(launch("tool x", work).out);
-        EXPECT_EQ(probe.args, (Args{"tool_org.exe", "x"}));
-    }
-    BlockVariable variable("NoDefaultCurrentDirectoryInExePath", "1");
-    WinRun none = launch("tool x", work);
-    EXPECT_EQ(none.status, 1);
-    EXPECT_FALSE(parseProbe(none.out).ran);
-    const std::string failed = "Korvun tool - ERROR: CreateProcess failed!\nKorvun tool - Cannot start \"" + cmd +
-                               "\\tool_org.exe\": ";
-    EXPECT_EQ(none.err.substr(0, failed.size()), failed) << none.err;
-    const std::string missing = "Korvun tool - Interpreter \"" + interpreterDir +
-                                "\\Korvunperl.exe\" not found, so the fallback program was tried\nexec status 1\n";
-    EXPECT_EQ(none.err.substr(none.err.size() - std::min(none.err.size(), missing.size())), missing) << none.err;
-    copy(PROBE_BINARY, base + "\\suite\\cmd\\tool_org.exe");
-    ProbeReport probe = parseProbe(launch("tool x", work).out);
-    EXPECT_EQ(probe.args, (Args{cmd + "\\tool_org.exe", "x"}));
 }
 
 // However the launcher was started, its name and cmd directory are those of
