@@ -113,10 +113,20 @@ std::string posixPathOf(const std::string& windowsPath)
 
 MappedDrive::MappedDrive(const std::string& directory)
 {
-    // ln -s fails when the link exists: whoever creates it owns the letter.
+    HANDLE turn = CreateFileA("C:\\windows\\temp\\perllauncher-tests-drives.lock", GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    OVERLAPPED whole{};
+    if (turn != INVALID_HANDLE_VALUE && LockFileEx(turn, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole))
+        turn_ = turn;
+    else if (turn != INVALID_HANDLE_VALUE)
+        CloseHandle(turn);
+    // ln -sn fails when the link exists: whoever creates it owns the letter.
+    // Without -n, ln would follow a letter that another test holds and make
+    // a link inside that test's directory, and both would own the letter.
     for (char letter = 'y'; letter >= 'p' && !letter_; --letter) {
         std::string drive(1, letter);
-        if (runPosixShell("ln -s \"$1\" \"$WINEPREFIX/dosdevices/$2:\" 2>/dev/null", posixPathOf(directory), drive) == 0)
+        if (runPosixShell("ln -sn \"$1\" \"$WINEPREFIX/dosdevices/$2:\" 2>/dev/null", posixPathOf(directory), drive) == 0)
             letter_ = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     }
     if (!letter_)
@@ -133,4 +143,9 @@ MappedDrive::~MappedDrive()
     if (letter_)
         runPosixShell("rm -f \"$WINEPREFIX/dosdevices/$1:\"",
                       std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter_)))));
+    if (turn_) {
+        OVERLAPPED whole{};
+        UnlockFileEx(turn_, 0, 1, 0, &whole);
+        CloseHandle(turn_);
+    }
 }

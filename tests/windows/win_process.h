@@ -26,8 +26,9 @@ std::string posixPathOf(const std::string& windowsPath);
 
 // A drive letter mapped to a directory for the lifetime of the object, by a
 // link in the Wine prefix's dosdevices; the first free letter from Y: down is
-// taken, so that runs in parallel do not share one. letter() is 0 when none
-// could be mapped.
+// taken. Tests that map drives take turns (a lock on a file of the prefix):
+// Wine rereads its drive links when one goes away, and a test running beside
+// another then lost its own drive. letter() is 0 when none could be mapped.
 class MappedDrive {
 public:
     explicit MappedDrive(const std::string& directory);
@@ -38,4 +39,5 @@ public:
 
 private:
     char letter_ = 0;
+    void* turn_ = nullptr; // the lock's handle
 };
