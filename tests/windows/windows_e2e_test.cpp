@@ -284,7 +284,7 @@ TEST_F(WindowsSuite, FailedStartsSayWhy)
     QFile::remove(QString::fromLocal8Bit((base + "\\root\\bin\\intel\\win32\\Korvunperl.exe").c_str()));
     WinRun missing = launch("tool a");
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, failed + "Korvun tool - Cannot start \"tool_org.exe\": " +
+    EXPECT_EQ(missing.err, failed + "Korvun tool - Cannot start \"" + cmd + "\\tool_org.exe\": " +
                                systemText(ERROR_FILE_NOT_FOUND) + "\nKorvun tool - Interpreter \"" + interpreter +
                                "\" not found, so the fallback program was tried\nexec status 1\n");
 }
