@@ -456,3 +456,7 @@ void platformEndBySignal(int)
 void platformGuardStandardDescriptors()
 {
 }
+
+void platformReportBrokenPipes()
+{
+}
