@@ -430,4 +430,19 @@ TEST(Signals, ReportsIntoAClosedPipe)
     }
 }
 
+// The launcher's own writes survive a closed pipe, but the script starts
+// with the action for SIGPIPE that the launcher was given: the default (a
+// pipeline closed early ends it quietly), or the caller's "ignore".
+TEST(Signals, ScriptGetsTheCallersBrokenPipeAction)
+{
+    Suite suite(Suite::Interpreter::Perl);
+    std::string launcher = suite.addLauncher("tool");
+    suite.tree().writeFile("suite/cmd/tool.pl", "print 'pipe=', ($SIG{PIPE} // 'default'), qq(\\n);\n");
+    ProcessResult plain = suite.run(launcher, {launcher});
+    EXPECT_EQ(plain.out, "pipe=default\n") << plain.err;
+    ProcessResult ignoring =
+        suite.run("/usr/bin/perl", {"perl", "-e", "$SIG{PIPE} = 'IGNORE'; exec @ARGV", launcher});
+    EXPECT_EQ(ignoring.out, "pipe=IGNORE\n") << ignoring.err;
+}
+
 } // namespace
