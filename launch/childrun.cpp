@@ -74,10 +74,14 @@ LaunchEnd runAndReport(const ArgVector& vector, int leadingCount, const char* mi
         return {status};
 
     if (how.verbose) {
+        if (how.dryRun)
+            std::clearerr(stderr);
         platformWriteText(stderr, commandLine.get());
         std::fputs("\n", stderr);
+        // The echo is all a dry run gives: when it is lost, the run failed,
+        // and a message about it could not be written either.
         if (how.dryRun)
-            return {Status::Ok};
+            return {std::ferror(stderr) ? Status::SystemError : Status::Ok};
     }
 
     SpawnOutcome outcome = spawnAndWait(vector.items[0], commandLine.get(), missingInterpreter, say);

@@ -14,6 +14,9 @@ int main(int argc, char** argv)
     // Before anything opens a file: a closed standard descriptor must not
     // be taken by one of the launcher's own files (Qt's event descriptor).
     platformGuardStandardDescriptors();
+    // A report that cannot be written must not end the launcher: with
+    // pipefail its caller would see 141 instead of the script's status.
+    platformReportBrokenPipes();
     // The command installer finds launchers by their marker; a store to a
     // volatile keeps the linker from dropping it as unreferenced.
     const char* volatile marker = launcherMarker;

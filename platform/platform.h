@@ -141,8 +141,16 @@ struct SpawnOutcome {
 // Starts program (not searched along PATH) with the given command line, the
 // launcher's environment, handles and console, and waits without time limit.
 // A program named without a directory is never started (it is not created):
-// the system would take it from the current directory. While the child runs the launcher ignores Ctrl-C.
+// the system would take it from the current directory. While the child runs,
+// Ctrl-C is the child's to handle, what other processes send the launcher is
+// passed on to the child, the launcher stops and continues with it (POSIX),
+// and the child ends when the launcher dies.
 SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine);
+
+// Makes the launcher's own writes to a closed pipe fail with EPIPE instead
+// of ending it (POSIX: SIGPIPE), while the child still starts with the
+// action the launcher was given. Nothing to do on Windows.
+void platformReportBrokenPipes();
 
 // True for the signals that end programs in the normal course (interrupt,
 // quit, broken pipe, termination, hang-up): a child's death by one of them

@@ -465,3 +465,7 @@ void platformEndBySignal(int)
 void platformGuardStandardDescriptors()
 {
 }
+
+void platformReportBrokenPipes()
+{
+}

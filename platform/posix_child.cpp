@@ -1,0 +1,262 @@
+// The child run on POSIX: the launcher starts the child itself (vfork, then
+// exec) and relays signals while it waits, as a careful command runner does
+// without a terminal of its own. The child stays in the launcher's process
+// group, so what the terminal generates (Ctrl-C, Ctrl-\, Ctrl-Z, a hang-up)
+// reaches both of them, and only what a user process sends to the launcher
+// is passed on.
+#include "platform/platform.h"
+#include "platform/windows_args.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
+extern char** environ;
+
+namespace {
+
+// What the child needs between vfork and exec. It lives in the launcher's
+// frame, which the child shares until exec; the child's only write is the
+// exec error.
+struct ChildStart {
+    const char* program;
+    char* const* argv;
+    const sigset_t* callerMask;
+    pid_t launcher;
+    volatile int execError;
+};
+
+// Runs in the child, on the launcher's memory: only system calls, no
+// allocation, no stdio.
+[[noreturn]] void execChild(ChildStart* start)
+{
+#if defined(__linux__)
+    // The counterpart of the Windows job object: the child is killed when
+    // the launcher dies, however it dies. A launcher that died before the
+    // call would leave the child with another parent: it ends at once.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != start->launcher) {
+        start->execError = ESRCH;
+        _exit(127);
+    }
+#endif
+    // Every disposition the launcher changed is either SIGCHLD, whose
+    // default the child is meant to get, or a handler, which exec resets:
+    // giving back the caller's mask is all that is left.
+    sigprocmask(SIG_SETMASK, start->callerMask, nullptr);
+    execve(start->program, start->argv, environ);
+    start->execError = errno != 0 ? errno : ENOEXEC;
+    _exit(127);
+}
+
+// vfork suspends the launcher until the child has called exec or exited, so
+// the exec error is set by the time it returns. Kept apart so that no local
+// of the caller lives across vfork.
+pid_t startChild(ChildStart* start)
+{
+    pid_t pid = vfork();
+    if (pid == 0)
+        execChild(start);
+    return pid;
+}
+
+// True for a signal that a user process sent to the launcher, as opposed to
+// one the kernel generated (the terminal's keys and hang-up, which reached
+// the child's process group as well) or one that came from the child or its
+// process group (which would only make the child signal itself).
+bool sentFromOutside(const siginfo_t& info, pid_t child)
+{
+    if (info.si_code != SI_USER && info.si_code != SI_QUEUE)
+        return false;
+    if (info.si_pid == child)
+        return false;
+    pid_t senderGroup = info.si_pid > 0 ? getpgid(info.si_pid) : -1;
+    return senderGroup < 0 || senderGroup != getpgid(child);
+}
+
+// Stops the launcher with the signal that stopped the child, so that the
+// shell sees the job stop, and returns once something continues it. A stop
+// signal already pending for the launcher (the terminal's Ctrl-Z reached it
+// too) is taken first, so that one Ctrl-Z is one stop. In an orphaned
+// process group the system discards the terminal stop signals, and the
+// launcher goes on waiting, as nobody could continue it.
+void stopLikeChild(int signal)
+{
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTSTP);
+    sigaddset(&stops, SIGTTIN);
+    sigaddset(&stops, SIGTTOU);
+    const timespec now = {0, 0};
+    while (sigtimedwait(&stops, nullptr, &now) > 0) {
+    }
+    if (signal == SIGSTOP || !sigismember(&stops, signal)) {
+        kill(getpid(), SIGSTOP);
+        return;
+    }
+    struct sigaction stopAction, previous;
+    std::memset(&stopAction, 0, sizeof stopAction);
+    stopAction.sa_handler = SIG_DFL;
+    sigemptyset(&stopAction.sa_mask);
+    sigaction(signal, &stopAction, &previous);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    kill(getpid(), signal);
+    // The pending signal is delivered as the mask opens: the launcher stops
+    // here until it is continued.
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    sigprocmask(SIG_BLOCK, &only, nullptr);
+    sigaction(signal, &previous, nullptr);
+}
+
+// Waits for the child with every signal blocked, taking them one at a time:
+// the child's changes of state through SIGCHLD, the rest to be relayed.
+SpawnOutcome relayUntilEnd(pid_t child)
+{
+    sigset_t all;
+    sigfillset(&all);
+    bool stopped = false;
+    for (;;) {
+        siginfo_t info;
+        int signal = sigwaitinfo(&all, &info);
+        if (signal < 0) {
+            if (errno == EINTR)
+                continue;
+            return {SpawnEnd::NoExitCode, 0, errno};
+        }
+        if (signal == SIGCHLD || signal == SIGCONT) {
+            // Read every change of state: SIGCHLD may stand for several,
+            // and a SIGCONT to the whole group has continued the child too.
+            for (;;) {
+                int status = 0;
+                pid_t waited = waitpid(child, &status, WNOHANG | WUNTRACED | WCONTINUED);
+                if (waited == 0)
+                    break;
+                if (waited < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return {SpawnEnd::NoExitCode, 0, errno};
+                }
+                if (WIFEXITED(status))
+                    return {SpawnEnd::Exited, WEXITSTATUS(status), 0};
+                if (WIFSIGNALED(status))
+                    return {SpawnEnd::Signalled, WTERMSIG(status), 0};
+                if (WIFCONTINUED(status)) {
+                    stopped = false;
+                } else if (WIFSTOPPED(status)) {
+                    stopped = true;
+                    stopLikeChild(WSTOPSIG(status));
+                }
+            }
+            // Continued while the child is still stopped (a SIGCONT to the
+            // launcher alone): the child goes on with it.
+            if (signal == SIGCONT && stopped)
+                kill(child, SIGCONT);
+            continue;
+        }
+        if (sentFromOutside(info, child))
+            kill(child, signal);
+    }
+}
+
+// What the launcher changed for the wait, to be undone after it.
+struct WaitState {
+    sigset_t callerMask;
+    struct sigaction callerChild;
+};
+
+// Blocks every signal, so that none is lost between the start and the
+// wait, and gives SIGCHLD its default action: a caller that ignores it
+// (perl's $SIG{CHLD}="IGNORE", then exec) would otherwise have the system
+// reap the child and take its status away. The child is started with that
+// default as well: an inherited "ignore" would break every wait of the
+// script's (perl's system() and backticks give -1), and a Windows child
+// inherits nothing of the kind.
+int enterWait(WaitState& state)
+{
+    sigset_t all;
+    sigfillset(&all);
+    if (sigprocmask(SIG_BLOCK, &all, &state.callerMask) != 0)
+        return errno;
+    struct sigaction childDefault;
+    std::memset(&childDefault, 0, sizeof childDefault);
+    childDefault.sa_handler = SIG_DFL;
+    sigemptyset(&childDefault.sa_mask);
+    if (sigaction(SIGCHLD, &childDefault, &state.callerChild) != 0) {
+        int error = errno;
+        sigprocmask(SIG_SETMASK, &state.callerMask, nullptr);
+        return error;
+    }
+    return 0;
+}
+
+// Signals that came after the child's end were meant for the child (the
+// terminal's Ctrl-C reached the launcher too, a relayed one arrived late):
+// they are dropped, and the caller's mask and SIGCHLD action come back.
+void leaveWait(const WaitState& state)
+{
+    sigset_t all;
+    sigfillset(&all);
+    const timespec now = {0, 0};
+    while (sigtimedwait(&all, nullptr, &now) > 0) {
+    }
+    sigaction(SIGCHLD, &state.callerChild, nullptr);
+    sigprocmask(SIG_SETMASK, &state.callerMask, nullptr);
+}
+
+} // namespace
+
+SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
+{
+    // execve would take a bare name from the current directory.
+    if (!std::strchr(program, '/'))
+        return {SpawnEnd::NotCreated, 0, ENOENT};
+    std::size_t length = std::strlen(commandLine);
+    std::unique_ptr<char, ModuleFree> buffer(static_cast<char*>(launcherAlloc(windowsSplitBufferSize(length))));
+    std::unique_ptr<char*, ModuleFree> argv(
+        static_cast<char**>(launcherAlloc(windowsSplitSlotCount(length) * sizeof(char*))));
+    if (!buffer || !argv)
+        return {SpawnEnd::NoMemory, 0, ENOMEM};
+    windowsSplitCommandLine(commandLine, buffer.get(), argv.get());
+
+    WaitState state;
+    int error = enterWait(state);
+    if (error != 0)
+        return {SpawnEnd::NotCreated, 0, error};
+    ChildStart start{program, argv.get(), &state.callerMask, getpid(), 0};
+    pid_t pid = startChild(&start);
+    if (pid < 0 || start.execError != 0) {
+        error = pid < 0 ? errno : start.execError;
+        if (pid > 0)
+            waitpid(pid, nullptr, 0);
+        leaveWait(state);
+        return {SpawnEnd::NotCreated, 0, error};
+    }
+    buffer.reset();
+    argv.reset();
+    SpawnOutcome outcome = relayUntilEnd(pid);
+    leaveWait(state);
+    return outcome;
+}
+
+void platformReportBrokenPipes()
+{
+    // A handler rather than "ignore": exec resets it, so the child starts
+    // with the default action the launcher was given. A caller's "ignore"
+    // already gives the launcher EPIPE and stays for the child.
+    struct sigaction current;
+    if (sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+        return;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+}
