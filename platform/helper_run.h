@@ -1,0 +1,36 @@
+// Running a helper program of the installation for one question: the
+// request goes to its standard input, the answer comes from its standard
+// output, within a time limit. The launcher asks its catalog helper this way,
+// so that the launcher itself holds no translation code.
+#pragma once
+
+#include "base/alloc.h"
+
+#include <cstddef>
+
+enum class HelperEnd {
+    Answered,   // the helper closed its output; answer holds what it wrote
+    NotStarted, // no such program, or the pipes or the process could not be made
+    Failed,     // reading failed, or the answer was longer than allowed
+    TimedOut,   // the helper overstayed and was killed
+    NoMemory,
+};
+
+struct HelperLimits {
+    std::size_t answerBytes;  // a longer answer is a failure
+    int milliseconds;         // for the whole exchange; the helper is killed after it
+};
+
+// Starts program (an absolute path: never searched for, never taken from the
+// current directory) with only its name as argument 0, the launcher's
+// environment, the request on its standard input, and its standard error on
+// the null device. Waits for its answer and for its end, never longer than
+// the limit. None of the pipe ends outlives the call, so that no later child
+// inherits one. answer is NUL-terminated; answerSize does not count the NUL.
+HelperEnd platformAskHelper(const char* program, const char* request, std::size_t requestSize,
+                            const HelperLimits& limits, OwnedString& answer, std::size_t& answerSize);
+
+// Takes the user's locale from the environment for the system's own texts
+// (POSIX: setlocale; Windows: nothing to do), as a program that writes
+// messages in its user's language does once it writes its first one.
+void platformAdoptUserLocale();
