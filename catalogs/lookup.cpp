@@ -90,7 +90,7 @@ bool answerCatalogRequest(const QByteArray& request, const QString& locale, char
             if (!translation.isNull())
                 break;
         }
-        QByteArray bytes = translation.toLocal8Bit();
+        QByteArray bytes = translation.toUtf8();
         // A field ends at its NUL: a translation is cut there, as writing it
         // as a C string would cut it.
         qsizetype nul = bytes.indexOf('\0');

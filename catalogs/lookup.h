@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
-// Reads the whole regular file at path (the path's own bytes) into data;
-// false when there is none.
+// Reads the whole regular file at path (in the exchange's encoding) into
+// data; false when there is none.
 using CatalogFileReader = bool (*)(const char* path, QByteArray& data);
 
 // Loads each catalog named in the request for locale ("<name>_de_DE", falling
@@ -14,6 +14,7 @@ using CatalogFileReader = bool (*)(const char* path, QByteArray& data);
 // request's directory, separator joining the parts, and answers every text
 // of the request as QCoreApplication::translate would with those catalogs
 // installed in that order: the translation of the last catalog that has one,
-// in the local 8-bit encoding. False when the request is malformed.
+// in UTF-8 (the exchange's encoding of text on every platform). False when
+// the request is malformed.
 bool answerCatalogRequest(const QByteArray& request, const QString& locale, char separator,
                           CatalogFileReader read, QByteArray& answer);

@@ -3,6 +3,7 @@
 // project that holds Qt; the launcher starts it only when it has something
 // to say.
 #include "catalogs/lookup.h"
+#include "platform/helper_run.h"
 #include "platform/platform.h"
 
 #include <QLocale>
@@ -18,7 +19,7 @@ bool readWholeFile(const char* path, QByteArray& data)
 {
     data.resize(4096);
     for (;;) {
-        int count = platformReadFileStart(path, data.data(), static_cast<int>(data.size()));
+        int count = platformReadExchangedFile(path, data.data(), static_cast<int>(data.size()));
         if (count < 0)
             return false;
         if (count < data.size()) {

@@ -123,25 +123,33 @@ void CatalogTranslations::fetch()
     fetched_ = true;
     if (!source_.directory || !*source_.directory || !source_.helper)
         return;
-    OwnedString request;
-    std::size_t requestSize = 0;
-    if (buildCatalogRequest(source_.directory, request, requestSize) != Status::Ok)
-        return;
-    std::size_t answerSize = 0;
-    if (platformAskHelper(source_.helper, request.get(), requestSize, helperLimits, answer_, answerSize) !=
+    OwnedString directory, request, answer;
+    std::size_t requestSize = 0, answerSize = 0;
+    const char* fields[catalogTextCount];
+    if (platformToExchange(source_.directory, directory) != Status::Ok ||
+        buildCatalogRequest(directory.get(), request, requestSize) != Status::Ok ||
+        platformAskHelper(source_.helper, request.get(), requestSize, helperLimits, answer, answerSize) !=
             HelperEnd::Answered ||
-        !readCatalogAnswer(answer_.get(), answerSize, translations_))
-        answer_.reset();
+        !readCatalogAnswer(answer.get(), answerSize, fields))
+        return;
+    for (int i = 0; i < catalogTextCount; ++i) {
+        // When a translation cannot be brought into the local encoding
+        // (invalid text, no memory), every text stays English: a run never
+        // mixes two languages.
+        if (*fields[i] && platformFromExchange(fields[i], translations_[i]) != Status::Ok) {
+            for (OwnedString& translation : translations_)
+                translation.reset();
+            return;
+        }
+    }
 }
 
 const char* CatalogTranslations::translate(const char* context, const char* source, const char* comment)
 {
     if (!fetched_)
         fetch();
-    if (!answer_)
-        return source;
     int index = catalogTextIndex(context, source, comment);
-    if (index < 0 || !translations_[index] || !*translations_[index])
+    if (index < 0 || !translations_[index])
         return source;
-    return translations_[index];
+    return translations_[index].get();
 }

@@ -27,7 +27,8 @@ MessageText catalogText(int index);
 // -1.
 int catalogTextIndex(const char* context, const char* source, const char* comment);
 
-// The request for every text of the table.
+// The request for every text of the table; the directory in the exchange's
+// encoding.
 Status buildCatalogRequest(const char* directory, OwnedString& request, std::size_t& size);
 
 // Reads the helper's answer (size bytes) into one translation a text, each
@@ -48,6 +49,5 @@ private:
 
     CatalogSource source_;
     bool fetched_ = false;
-    OwnedString answer_;
-    const char* translations_[catalogTextCount] = {}; // into answer_
+    OwnedString translations_[catalogTextCount]; // in the local encoding; null: none
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/alloc.h"
+#include "base/status.h"
 
 #include <cstddef>
 
@@ -29,6 +30,18 @@ struct HelperLimits {
 // inherits one. answer is NUL-terminated; answerSize does not count the NUL.
 HelperEnd platformAskHelper(const char* program, const char* request, std::size_t requestSize,
                             const HelperLimits& limits, OwnedString& answer, std::size_t& answerSize);
+
+// Paths and texts cross the exchange with a helper in one encoding, whatever
+// the code page of either program: UTF-8 on Windows (where a launcher that
+// runs in the system's ANSI code page and a helper that runs in UTF-8 must
+// agree), the bytes themselves on POSIX (where paths are bytes and the
+// locale's text is UTF-8 for Qt).
+Status platformToExchange(const char* local, OwnedString& exchanged);
+Status platformFromExchange(const char* exchanged, OwnedString& local);
+
+// Reads up to size bytes from the start of path (in the exchange's
+// encoding) when it is a regular file, as platformReadFileStart does.
+int platformReadExchangedFile(const char* path, char* buffer, int size);
 
 // Takes the user's locale from the environment for the system's own texts
 // (POSIX: setlocale; Windows: nothing to do), as a program that writes

@@ -1,4 +1,7 @@
 #include "platform/helper_run.h"
+#include "platform/platform.h"
+
+#include "base/strings.h"
 
 #include <cerrno>
 #include <clocale>
@@ -197,4 +200,19 @@ HelperEnd platformAskHelper(const char* program, const char* request, std::size_
 void platformAdoptUserLocale()
 {
     std::setlocale(LC_ALL, "");
+}
+
+Status platformToExchange(const char* local, OwnedString& exchanged)
+{
+    return stringDuplicate(exchanged, local);
+}
+
+Status platformFromExchange(const char* exchanged, OwnedString& local)
+{
+    return stringDuplicate(local, exchanged);
+}
+
+int platformReadExchangedFile(const char* path, char* buffer, int size)
+{
+    return platformReadFileStart(path, buffer, size);
 }

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
+#include <memory>
 
 namespace {
 
@@ -39,12 +41,76 @@ bool makePipe(Handle& readEnd, Handle& writeEnd, bool helperReads)
     return SetHandleInformation(own, HANDLE_FLAG_INHERIT, 0) != 0;
 }
 
-bool isAbsolute(const char* path)
+using WideString = std::unique_ptr<wchar_t, ModuleFree>;
+
+// text in code page as UTF-16; null when it cannot be converted.
+WideString toWide(const char* text, UINT codePage)
 {
-    bool drive = ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
-                 (path[2] == '\\' || path[2] == '/');
-    bool unc = (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
-    return drive || unc;
+    int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
+    if (length <= 0)
+        return nullptr;
+    WideString wide(static_cast<wchar_t*>(launcherAlloc(static_cast<std::size_t>(length) * sizeof(wchar_t))));
+    if (!wide || MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text, -1, wide.get(), length) != length)
+        return nullptr;
+    return wide;
+}
+
+Status fromWide(const wchar_t* wide, UINT codePage, OwnedString& text)
+{
+    text.reset();
+    int length = WideCharToMultiByte(codePage, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return Status::NoMemory;
+    text.reset(static_cast<char*>(launcherAlloc(static_cast<std::size_t>(length))));
+    if (!text || WideCharToMultiByte(codePage, 0, wide, -1, text.get(), length, nullptr, nullptr) != length) {
+        text.reset();
+        return Status::NoMemory;
+    }
+    return Status::Ok;
+}
+
+Status convert(const char* text, UINT from, UINT to, OwnedString& converted)
+{
+    WideString wide = toWide(text, from);
+    if (!wide) {
+        converted.reset();
+        return Status::NoMemory;
+    }
+    return fromWide(wide.get(), to, converted);
+}
+
+// An absolute path (drive or UNC) in code page as a wide path that the
+// system takes at any length: "\\?\" before the full path, "\\?\UNC\"
+// for a share.
+WideString widePath(const char* path, UINT codePage)
+{
+    WideString wide = toWide(path, codePage);
+    if (!wide)
+        return nullptr;
+    DWORD fullLength = GetFullPathNameW(wide.get(), 0, nullptr, nullptr);
+    if (fullLength == 0)
+        return nullptr;
+    constexpr DWORD prefixLength = 8; // the longer of the two prefixes
+    WideString full(static_cast<wchar_t*>(launcherAlloc((fullLength + prefixLength) * sizeof(wchar_t))));
+    if (!full)
+        return nullptr;
+    wchar_t* at = full.get() + prefixLength;
+    DWORD written = GetFullPathNameW(wide.get(), fullLength, at, nullptr);
+    if (written == 0 || written >= fullLength)
+        return nullptr;
+    bool share = at[0] == L'\\' && at[1] == L'\\';
+    bool drive = at[1] == L':' && at[2] == L'\\';
+    if (!share && !drive)
+        return nullptr;
+    const wchar_t* prefix = share ? L"\\\\?\\UNC" : L"\\\\?\\";
+    if (share)
+        at += 1; // "\\server" becomes "\\?\UNC\server"
+    std::size_t length = std::wcslen(prefix);
+    wchar_t* start = at - length;
+    std::memcpy(start, prefix, length * sizeof(wchar_t));
+    if (start != full.get())
+        std::memmove(full.get(), start, (std::wcslen(start) + 1) * sizeof(wchar_t));
+    return full;
 }
 
 } // namespace
@@ -57,7 +123,7 @@ HelperEnd platformAskHelper(const char* program, const char* request, std::size_
     Handle requestRead, requestWrite, answerRead, answerWrite;
     // The request fits the pipe's buffer, so writing it never waits for the
     // helper.
-    if (!program || !isAbsolute(program) || requestSize > pipeBytes / 2 ||
+    if (!program || requestSize > pipeBytes / 2 ||
         !makePipe(requestRead, requestWrite, true) || !makePipe(answerRead, answerWrite, false))
         return HelperEnd::NotStarted;
     DWORD written = 0;
@@ -66,17 +132,23 @@ HelperEnd platformAskHelper(const char* program, const char* request, std::size_
         return HelperEnd::NotStarted;
     requestWrite.reset();
 
-    // The command line is the program's name alone, quoted: a Windows path
-    // holds no double quote.
-    std::size_t length = std::strlen(program);
-    OwnedString commandLine(static_cast<char*>(launcherAlloc(length + 3)));
+    // Started by its wide, full path, which the system takes at any length;
+    // the command line is the program's name alone, quoted (a Windows path
+    // holds no double quote).
+    WideString application = widePath(program, CP_ACP);
+    WideString name = toWide(program, CP_ACP);
+    if (!application || !name)
+        return HelperEnd::NotStarted;
+    std::size_t length = std::wcslen(name.get());
+    WideString commandLine(static_cast<wchar_t*>(launcherAlloc((length + 3) * sizeof(wchar_t))));
     if (!commandLine)
         return HelperEnd::NoMemory;
-    commandLine.get()[0] = '"';
-    std::memcpy(commandLine.get() + 1, program, length);
-    std::memcpy(commandLine.get() + 1 + length, "\"", 2);
+    commandLine.get()[0] = L'"';
+    std::memcpy(commandLine.get() + 1, name.get(), length * sizeof(wchar_t));
+    commandLine.get()[length + 1] = L'"';
+    commandLine.get()[length + 2] = L'\0';
 
-    STARTUPINFOA startup;
+    STARTUPINFOW startup;
     std::memset(&startup, 0, sizeof startup);
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -86,8 +158,8 @@ HelperEnd platformAskHelper(const char* program, const char* request, std::size_
     PROCESS_INFORMATION process;
     // The launcher is single-threaded: no other child can be created while
     // the helper's ends are inheritable, and they are closed right after.
-    if (!CreateProcessA(program, commandLine.get(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &process))
+    if (!CreateProcessW(application.get(), commandLine.get(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &process))
         return HelperEnd::NotStarted;
     requestRead.reset();
     answerWrite.reset();
@@ -123,6 +195,42 @@ HelperEnd platformAskHelper(const char* program, const char* request, std::size_
     }
     answer.get()[answerSize] = '\0';
     return HelperEnd::Answered;
+}
+
+Status platformToExchange(const char* local, OwnedString& exchanged)
+{
+    return convert(local, CP_ACP, CP_UTF8, exchanged);
+}
+
+Status platformFromExchange(const char* exchanged, OwnedString& local)
+{
+    return convert(exchanged, CP_UTF8, CP_ACP, local);
+}
+
+int platformReadExchangedFile(const char* path, char* buffer, int size)
+{
+    WideString wide = widePath(path, CP_UTF8);
+    if (!wide)
+        return -1;
+    Handle file;
+    // A directory cannot be opened without backup semantics, and a device
+    // or pipe is refused below: only a regular file is read.
+    *file.slot() = CreateFileW(wide.get(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        *file.slot() = nullptr;
+        return -1;
+    }
+    if (GetFileType(file.get()) != FILE_TYPE_DISK)
+        return -1;
+    int count = 0;
+    while (count < size) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), buffer + count, static_cast<DWORD>(size - count), &got, nullptr) || got == 0)
+            break;
+        count += static_cast<int>(got);
+    }
+    return count;
 }
 
 void platformAdoptUserLocale()
