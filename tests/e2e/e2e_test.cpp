@@ -641,7 +641,8 @@ Args throughShell(const std::string& command, const std::string& launcher, const
 }
 
 // A closed standard descriptor is not taken by a file of the launcher's
-// (Qt's event descriptor once was, and swallowed the version report): the
+// (Qt's event descriptor once was, and swallowed the version report; the
+// catalog helper's pipes are opened after the check): the
 // launcher's own writes fail as on the closed descriptor, and the child
 // finds it closed, as it would have been started directly. The interpreter
 // is a shell script that reports which of 0, 1 and 2 it has.
@@ -674,7 +675,7 @@ TEST(Descriptors, ClosedOnesStayClosedAndOwnWritesFail)
     ProcessOptions options{{"DESCRIPTORS=" + report}, {}, "", ""};
     for (const auto& c : cases) {
         std::string command = std::string("exec \"$0\" \"$@\" ") + c.redirection;
-        // The empty argument's warning creates the application object before the child runs.
+        // The empty argument's warning starts the catalog helper, and its pipes, before the child runs.
         ProcessResult run = suite.run("/bin/sh", throughShell(command, launcher, {"", "x"}), options);
         EXPECT_EQ(run.status, 0) << c.redirection;
         std::ifstream seen(report);
