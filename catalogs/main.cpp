@@ -47,6 +47,7 @@ bool readRequest(QByteArray& request)
 
 int main()
 {
+    platformBinaryStandardStreams();
     QByteArray request, answer;
     if (!readRequest(request) ||
         !answerCatalogRequest(request, QLocale::system().name(), platformDirSeparator(), readWholeFile, answer))

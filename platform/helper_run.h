@@ -43,6 +43,11 @@ Status platformFromExchange(const char* exchanged, OwnedString& local);
 // encoding) when it is a regular file, as platformReadFileStart does.
 int platformReadExchangedFile(const char* path, char* buffer, int size);
 
+// Makes the helper's standard input and output carry bytes as they are
+// (Windows opens them in text mode, which would turn "\n" into "\r\n" and
+// end the input at a Ctrl-Z byte); nothing to do on POSIX.
+void platformBinaryStandardStreams();
+
 // Takes the user's locale from the environment for the system's own texts
 // (POSIX: setlocale; Windows: nothing to do), as a program that writes
 // messages in its user's language does once it writes its first one.

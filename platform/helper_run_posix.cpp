@@ -197,6 +197,10 @@ HelperEnd platformAskHelper(const char* program, const char* request, std::size_
     return end;
 }
 
+void platformBinaryStandardStreams()
+{
+}
+
 void platformAdoptUserLocale()
 {
     std::setlocale(LC_ALL, "");

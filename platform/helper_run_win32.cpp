@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -113,6 +117,33 @@ WideString widePath(const char* path, UINT codePage)
     return full;
 }
 
+// The program's path as CreateProcessW takes it: as it is below MAX_PATH;
+// beyond, its short (8.3) form where the volume has one, else the full path
+// with the prefix that lifts the limit on systems with long paths enabled.
+WideString startablePath(const char* program)
+{
+    WideString wide = toWide(program, CP_ACP);
+    if (!wide || std::wcslen(wide.get()) < MAX_PATH)
+        return wide;
+    WideString full = widePath(program, CP_ACP);
+    if (!full)
+        return nullptr;
+    DWORD length = GetShortPathNameW(full.get(), nullptr, 0);
+    if (length == 0)
+        return full;
+    WideString shortPath(static_cast<wchar_t*>(launcherAlloc(length * sizeof(wchar_t))));
+    if (!shortPath || GetShortPathNameW(full.get(), shortPath.get(), length) >= length)
+        return full;
+    // The short form keeps the prefix; below MAX_PATH it does without.
+    const wchar_t* plain = shortPath.get();
+    if (std::wcsncmp(plain, L"\\\\?\\", 4) == 0 && plain[5] == L':')
+        plain += 4;
+    if (std::wcslen(plain) >= MAX_PATH)
+        return full;
+    std::memmove(shortPath.get(), plain, (std::wcslen(plain) + 1) * sizeof(wchar_t));
+    return shortPath;
+}
+
 } // namespace
 
 HelperEnd platformAskHelper(const char* program, const char* request, std::size_t requestSize,
@@ -132,10 +163,9 @@ HelperEnd platformAskHelper(const char* program, const char* request, std::size_
         return HelperEnd::NotStarted;
     requestWrite.reset();
 
-    // Started by its wide, full path, which the system takes at any length;
-    // the command line is the program's name alone, quoted (a Windows path
+    // The command line is the program's name alone, quoted (a Windows path
     // holds no double quote).
-    WideString application = widePath(program, CP_ACP);
+    WideString application = startablePath(program);
     WideString name = toWide(program, CP_ACP);
     if (!application || !name)
         return HelperEnd::NotStarted;
@@ -231,6 +261,12 @@ int platformReadExchangedFile(const char* path, char* buffer, int size)
         count += static_cast<int>(got);
     }
     return count;
+}
+
+void platformBinaryStandardStreams()
+{
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
 }
 
 void platformAdoptUserLocale()
