@@ -1,7 +1,6 @@
 #include "launcher/catalog_directory.h"
+#include "platform/platform.h"
 #include "support/test_support.h"
-
-#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -9,9 +8,16 @@ namespace {
 
 std::string catalogDirectoryOf()
 {
-    OwnedString directory;
-    EXPECT_EQ(catalogDirectory(directory), Status::Ok);
+    OwnedString directory, helper;
+    EXPECT_EQ(catalogPlaces(directory, helper), Status::Ok);
     return directory ? directory.get() : "";
+}
+
+std::string catalogHelperOf()
+{
+    OwnedString directory, helper;
+    EXPECT_EQ(catalogPlaces(directory, helper), Status::Ok);
+    return helper ? helper.get() : "";
 }
 
 class CatalogDirectory : public testing::Test {
@@ -40,14 +46,18 @@ TEST(CatalogDirectoryFatal, MissingDirectoryOrFileIsFatal)
     }
 }
 
-// One separator between the parts, whatever KORVUNDIR ends in.
+// One separator between the parts, whatever KORVUNDIR ends in; the helper
+// need not exist yet.
 TEST_F(CatalogDirectory, RootWithTrailingSeparators)
 {
     tree.makeDir("lib/locale");
     std::string expected = tree.path() + sep() + "lib" + sep() + "locale";
+    std::string helper = tree.path() + sep() + "lib" + sep() + "tools" + sep() + "perllauncher-catalogs" +
+                         platformExecutableSuffix();
     for (const std::string& given : {tree.path(), tree.path() + sep(), tree.path() + sep() + sep()}) {
         EnvGuard root("KORVUNDIR", given.c_str());
         EXPECT_EQ(catalogDirectoryOf(), expected) << given;
+        EXPECT_EQ(catalogHelperOf(), helper) << given;
     }
 }
 

@@ -12,7 +12,8 @@
 int main(int argc, char** argv)
 {
     // Before anything opens a file: a closed standard descriptor must not
-    // be taken by one of the launcher's own files (Qt's event descriptor).
+    // be taken by one of the launcher's own files (a pipe to the catalog
+    // helper).
     platformGuardStandardDescriptors();
     // A report that cannot be written must not end the launcher: with
     // pipefail its caller would see 141 instead of the script's status.
@@ -23,9 +24,9 @@ int main(int argc, char** argv)
     static_cast<void>(marker);
     int status = perllauncher(argc, argv);
     // Everything the launcher owns is released by now. The static
-    // destructors of Qt and the C++ library would only page in code that
-    // every suite command then pays for at exit, so the process ends here
-    // once its streams are flushed.
+    // destructors of the C++ library would only page in code that every
+    // suite command then pays for at exit, so the process ends here once its
+    // streams are flushed.
     std::fflush(stdout);
     std::fflush(stderr);
 #if defined(__SANITIZE_ADDRESS__)

@@ -81,7 +81,7 @@ Status exportForScript(const Installation& where, const RunOptions& how)
 // never is. A version report that cannot be written fails as command-line
 // tools do: the system's reason on standard error, and status 100, the
 // status whose message is that reason (1 would read as "No memory left").
-LaunchEnd startUp(const ProcessArguments& process, const char* catalogs, ImageLookup findImage)
+LaunchEnd startUp(const ProcessArguments& process, CatalogSource catalogs, ImageLookup findImage)
 {
     Installation where;
     OwnedString image;
@@ -89,8 +89,7 @@ LaunchEnd startUp(const ProcessArguments& process, const char* catalogs, ImageLo
     if (status == Status::Ok)
         status = resolveInstallation(process.count > 0 ? process.values[0] : nullptr, image.get(), where);
     image.reset();
-    MessageWriter say(CatalogSource{catalogs, platformDirSeparator(), readWholeFile}, where.programName.get(),
-                      where.productVariant, platformWriteText);
+    MessageWriter say(catalogs, where.programName.get(), where.productVariant, platformWriteText);
     if (status == Status::Ok && process.count == 2 && matchOption(process.values[1], "-VERSION", '\0', 2, say)) {
         int error = writeVersionReport(where, say);
         if (error != 0)
@@ -115,17 +114,17 @@ LaunchEnd startUp(const ProcessArguments& process, const char* catalogs, ImageLo
 int perllauncher(int argc, char** argv, ImageLookup findImage)
 {
     // The catalog directory is checked at start, so that its fatal errors
-    // come before anything else; the catalogs themselves load on the first
+    // come before anything else; the catalog helper runs on the first
     // message only.
-    OwnedString catalogs;
-    if (catalogDirectory(catalogs) != Status::Ok) {
+    OwnedString catalogs, helper;
+    if (catalogPlaces(catalogs, helper) != Status::Ok) {
         MessageWriter say(CatalogSource{}, nullptr, 0, platformWriteText);
         say.errorLine(stderr, Status::NoMemory);
         return statusCode(Status::NoMemory);
     }
-    LaunchEnd end = startUp(ProcessArguments{argc, argv}, catalogs.get(), findImage);
+    LaunchEnd end = startUp(ProcessArguments{argc, argv}, CatalogSource{catalogs.get(), helper.get()}, findImage);
     // A child that died by a signal ends the launcher by the same signal,
-    // once the message writer and its Qt objects are gone.
+    // once everything it wrote is out.
     if (end.deathSignal != 0) {
         std::fflush(nullptr);
         platformEndBySignal(end.deathSignal);

@@ -41,12 +41,13 @@ TEST(WholeRun, EachAllocationFailureStopsWithItsErrorLine)
     argv.push_back(nullptr);
 
     bool planRan = false;
-    // The first five allocations are the catalog directory's three, the image
-    // path's and the program name's: the program has no name yet.
+    // The first six allocations are the catalog directory's three, the catalog
+    // helper path's, the image path's and the program name's: the program has
+    // no name yet.
     auto errorLine = [&](Status status, std::size_t failed) {
         if (planRan)
             return std::string();
-        return std::string("Korvun ") + (failed <= 5 ? "" : "tool") + " - ERROR: " +
+        return std::string("Korvun ") + (failed <= 6 ? "" : "tool") + " - ERROR: " +
                (status == Status::NoMemory ? "No memory left" : "Not enough environment space") + "\n";
     };
     sweepAllocationFailures(

@@ -1,49 +1,59 @@
+#include "base/alloc.h"
+#include "messages/catalog_protocol.h"
 #include "messages/catalogs.h"
 #include "messages/products.h"
 #include "messages/status_text.h"
 #include "messages/writer.h"
+#include "platform/platform.h"
 #include "support/test_support.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QLocale>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <functional>
 
 namespace {
 
-// Every text the launcher hands to the translation lookup.
-std::vector<MessageText> allTranslatedTexts()
+// Every text the launcher hands to the lookup is in the table the helper is
+// asked for, and the German catalogs have each one.
+TEST(Catalogs, GermanCatalogsCoverEveryTranslatedText)
 {
     std::vector<MessageText> texts = {msgAmbiguousOption,      msgAmbiguousContinuation, msgUnknownOption,
                                       msgCreateProcessFailed,  msgPrecedingCommandLine,  msgFollowingCommandLine,
                                       msgErrorPrefix,          msgInfo,                  msgProductVersion,
                                       msgCurrentSettings,      msgPathToCmd,             msgCannotStart,
-                                      msgInterpreterNotFound};
+                                      msgInterpreterNotFound,  msgPathTooLong};
     // Statuses 1 to 10 and, for 0, the fallback text.
     for (int status = 0; status <= 10; ++status)
         texts.push_back({"Message", {statusMessage(statusFromCode(status)), ""}});
     for (int i = 0; i < shortProductNameCount; ++i)
         texts.push_back({"ZEVOIdent", {shortProductName(i), ""}});
-    return texts;
-}
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(catalogTextCount));
+    for (const MessageText& m : texts)
+        EXPECT_GE(catalogTextIndex(m.context, m.text.source, m.text.comment), 0) << m.text.source;
 
-TEST(Catalogs, GermanCatalogsCoverEveryTranslatedText)
-{
     QTranslator launcher, identity;
     ASSERT_TRUE(launcher.load(QStringLiteral("perllauncher_de"), QStringLiteral(LAUNCHER_LOCALE_DIR)));
     ASSERT_TRUE(identity.load(QStringLiteral("zevoident_de"), QStringLiteral(LAUNCHER_LOCALE_DIR)));
-    for (const MessageText& m : allTranslatedTexts()) {
+    for (const MessageText& m : texts) {
         QTranslator& catalog = std::string(m.context) == "ZEVOIdent" ? identity : launcher;
         // The lookup with the exact comment, as the launcher makes it.
         EXPECT_FALSE(catalog.translate(m.context, m.text.source, m.text.comment).isEmpty())
             << m.context << " lacks: [" << m.text.source << "] comment [" << m.text.comment << "]";
     }
 }
+
+// LANG=de_DE.UTF-8 and nothing that overrides it, for the lifetime of the
+// object.
+struct GermanLocale {
+    EnvGuard all{"LC_ALL", nullptr};
+    EnvGuard messages{"LC_MESSAGES", nullptr};
+    EnvGuard language{"LANGUAGE", nullptr};
+    EnvGuard lang{"LANG", "de_DE.UTF-8"};
+};
 
 struct LineCase {
     const char* what;
@@ -83,10 +93,12 @@ TEST(LineForms, EnglishAndGermanByteForByte)
     MessageWriter say(CatalogSource{}, "tool", 0);
     for (const LineCase& c : cases)
         EXPECT_EQ(stderrOf([&] { c.write(say); }), c.english) << c.what;
-    GermanCatalogs german;
+    // The helper takes the language from the environment it inherits.
+    GermanLocale locale;
+    MessageWriter german(CatalogSource{LAUNCHER_LOCALE_DIR, CATALOG_HELPER}, "tool", 0);
     // The expectations are UTF-8; the launcher writes the local 8-bit encoding.
     for (const LineCase& c : cases)
-        EXPECT_EQ(stderrOf([&] { c.write(say); }), QString::fromUtf8(c.german).toLocal8Bit().toStdString())
+        EXPECT_EQ(stderrOf([&] { c.write(german); }), QString::fromUtf8(c.german).toLocal8Bit().toStdString())
             << c.what;
 }
 
@@ -101,6 +113,22 @@ TEST(LineForms, ArgumentsKeepTheirBytes)
               "    Path to cmd     = /srv/\xFF\xFE\n");
 }
 
+// A line longer than the writer's own buffer grows on the heap; when memory
+// runs out it is written in parts: the same bytes either way.
+TEST(LineForms, LongLineWholeWithOrWithoutMemory)
+{
+    const std::string path(100000, 'p');
+    const std::string expected = "Korvun tool - Cannot start \"" + path + "\": why\n";
+    MessageWriter say(CatalogSource{}, "tool", 0);
+    EXPECT_EQ(stderrOf([&] { say.identityLine(stderr, msgCannotStart, path.c_str(), "why"); }), expected);
+    for (std::size_t failing = 1; failing <= 3; ++failing) {
+        allocFailAt(failing);
+        std::string err = stderrOf([&] { say.identityLine(stderr, msgCannotStart, path.c_str(), "why"); });
+        allocFailAt(0);
+        EXPECT_EQ(err, expected) << failing;
+    }
+}
+
 TEST(LineForms, ProductVariantSelectsTheLabel)
 {
     MessageWriter say(CatalogSource{}, "tool", 1);
@@ -108,64 +136,88 @@ TEST(LineForms, ProductVariantSelectsTheLabel)
               "M+VQ tool - The preceding command-line caused an error\n");
 }
 
-bool readWithQt(const char* path, QByteArray& data)
-{
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    data = file.readAll();
-    return true;
-}
-
-class CatalogLoading : public testing::Test {
+// The catalog helper as the writer meets it: missing, broken, silent,
+// talkative or hanging. Every case writes the line in English, whole, and
+// nothing of the helper's own reaches the stream.
+class BrokenHelper : public testing::Test {
 protected:
-    CatalogSource source() const
+    void SetUp() override
     {
-        return CatalogSource{directory.c_str(), QDir::separator().toLatin1(), readWithQt};
+        if (*platformExecutableSuffix())
+            GTEST_SKIP() << "the stand-in helpers are shell scripts";
+        tree.makeDir("locale");
+    }
+    std::string lineWith(const std::string& helper)
+    {
+        MessageWriter say(CatalogSource{directory.c_str(), helper.c_str()}, "tool", 0);
+        return stderrOf([&] { say.errorLine(stderr, Status::NoMemory); });
+    }
+    std::string script(const std::string& name, const std::string& body)
+    {
+        tree.writeFile(name, "#!/bin/sh\n" + body, true);
+        return tree / name;
     }
     TempTree tree;
-    std::string directory = tree / "lib/locale";
+    std::string directory = tree / "locale";
+    GermanLocale locale;
 };
 
-// Catalogs named for the current locale are installed; a broken one is
-// skipped without a word and its texts stay English.
-TEST_F(CatalogLoading, LoadsCatalogsOfTheLocaleAndSkipsBrokenOnes)
+TEST_F(BrokenHelper, EnglishWhateverTheHelperDoes)
 {
-    tree.makeDir("lib/locale");
-    EnvGuard root("KORVUNDIR", tree.path().c_str());
-    std::string locale = QLocale::system().name().toStdString();
-    std::string launcherCatalog = tree / ("lib/locale/perllauncher_" + locale + ".qm");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(LAUNCHER_LOCALE_DIR "/perllauncher_de.qm"),
-                            QString::fromStdString(launcherCatalog)));
-    for (const char* broken : {"", "\x3c\xb8\x64\x18\xca\xef\x9c\x95", "not a catalog at all"})
-        tree.writeFile("lib/locale/zevoident_" + locale + ".qm", broken);
-
-    Catalog launcher, identity;
-    std::string err = stderrOf([&] { loadMessageCatalogs(source(), QCoreApplication::instance(), &launcher, &identity); });
-    EXPECT_EQ(err, "");
-    MessageWriter say(CatalogSource{}, "tool", 0);
-    EXPECT_EQ(say.formatMessage(msgErrorPrefix).toStdString(), "FEHLER:");
-    EXPECT_TRUE(identity.translator.isEmpty());
-    QCoreApplication::removeTranslator(&launcher.translator);
-    QCoreApplication::removeTranslator(&identity.translator);
-    EXPECT_EQ(say.formatMessage(msgErrorPrefix).toStdString(), "ERROR:");
+    const std::string english = "Korvun tool - ERROR: No memory left\n";
+    // An answer in the right form with one translation for every text.
+    std::string fields;
+    for (int i = 0; i < catalogTextCount; ++i)
+        fields += i == 0 ? "X\\0" : "\\0";
+    const struct {
+        const char* what;
+        std::string helper;
+    } cases[] = {
+        {"missing", tree / "no-such-helper"},
+        {"a relative path", "no-such-helper"},
+        {"a directory", directory},
+        {"not executable", (tree.writeFile("plain", "#!/bin/sh\n"), tree / "plain")},
+        {"says nothing", script("silent", "exit 0\n")},
+        {"fails", script("fails", "cat >/dev/null; exit 3\n")},
+        {"talks on standard error only", script("stderr", "echo noise >&2; exit 0\n")},
+        {"wrong magic", script("magic", "printf 'other\\0'\n")},
+        {"one field short", script("short", "printf '%s\\0' '" + std::string(catalogProtocolMagic) + "'\n")},
+        {"one field too many", script("long", "printf '%s\\0" + fields + "\\0' '" + catalogProtocolMagic + "'\n")},
+        {"an unterminated field", script("open", "printf '%s\\0" + fields + "X' '" + catalogProtocolMagic + "'\n")},
+        {"too long an answer", script("flood", "head -c 1000000 /dev/zero\n")},
+        {"killed", script("killed", "kill -9 $$\n")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lineWith(c.helper), english) << c.what;
+    // The same answer in the right length is taken (the check above is not
+    // vacuous): the first text of the table is the first one translated.
+    std::string right = script("right", "printf '%s\\0" + fields + "' '" + catalogProtocolMagic + "'\n");
+    MessageWriter say(CatalogSource{directory.c_str(), right.c_str()}, "tool", 0);
+    EXPECT_EQ(stderrOf([&] { say.identityLine(stderr, catalogText(0)); }),
+              "Korvun tool - X");
 }
 
-TEST_F(CatalogLoading, TruncatedCatalogIsSkipped)
+// A helper that never answers is killed after the time limit: the run goes
+// on with English texts. The limit is a few seconds; the bound here only
+// catches a hang.
+TEST_F(BrokenHelper, OverstayingHelperIsKilled)
 {
-    tree.makeDir("lib/locale");
-    EnvGuard root("KORVUNDIR", tree.path().c_str());
-    std::string locale = QLocale::system().name().toStdString();
-    QFile whole(QStringLiteral(LAUNCHER_LOCALE_DIR "/perllauncher_de.qm"));
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    QByteArray bytes = whole.readAll();
-    tree.writeFile("lib/locale/perllauncher_" + locale + ".qm", bytes.left(bytes.size() / 2).toStdString());
-    Catalog launcher, identity;
-    std::string err = stderrOf([&] { loadMessageCatalogs(source(), QCoreApplication::instance(), &launcher, &identity); });
-    EXPECT_EQ(err, "");
-    MessageWriter say(CatalogSource{}, "tool", 0);
-    EXPECT_EQ(say.formatMessage(msgErrorPrefix).toStdString(), "ERROR:");
-    QCoreApplication::removeTranslator(&launcher.translator);
+    std::string pidFile = tree / "pid";
+    std::string helper = script("hangs", "echo $$ > '" + pidFile + "'; exec sleep 60\n");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(lineWith(helper), "Korvun tool - ERROR: No memory left\n");
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 30);
+    // It is gone, and reaped: no process of that id is left.
+    std::FILE* file = std::fopen(pidFile.c_str(), "r");
+    ASSERT_TRUE(file);
+    int pid = 0;
+    ASSERT_EQ(std::fscanf(file, "%d", &pid), 1);
+    std::fclose(file);
+    std::FILE* process = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    EXPECT_EQ(process, nullptr) << pid;
+    if (process)
+        std::fclose(process);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "messages/products.h"
 
-#include <QtGlobal>
+#include "messages/translatable.h"
 
 namespace {
 
 const char* const shortProductNames[shortProductNameCount] = {
-    QT_TRANSLATE_NOOP("ZEVOIdent", "Korvun"),
-    QT_TRANSLATE_NOOP("ZEVOIdent", "M+VQ"),
-    QT_TRANSLATE_NOOP("ZEVOIdent", "M+Linux"),
+    LAUNCHER_TEXT("ZEVOIdent", "Korvun"),
+    LAUNCHER_TEXT("ZEVOIdent", "M+VQ"),
+    LAUNCHER_TEXT("ZEVOIdent", "M+Linux"),
 };
 
 } // namespace

@@ -1,22 +1,22 @@
 #include "messages/status_text.h"
 
-#include <QtGlobal>
+#include "messages/translatable.h"
 
 namespace {
 
 // Index 0 is the fallback for every status without an entry.
 const char* const messages[] = {
-    QT_TRANSLATE_NOOP("Message", "No message for this error status"),
-    QT_TRANSLATE_NOOP("Message", "No memory left"),
-    QT_TRANSLATE_NOOP("Message", "Can't spawnvp()"),
-    QT_TRANSLATE_NOOP("Message", "Can't fork()"),
-    QT_TRANSLATE_NOOP("Message", "Can't execvp()"),
-    QT_TRANSLATE_NOOP("Message", "Child exit on uncatched signal"),
-    QT_TRANSLATE_NOOP("Message", "Child unknown exit"),
-    QT_TRANSLATE_NOOP("Message", "Not enough environment space"),
-    QT_TRANSLATE_NOOP("Message", "Bad installation; expecting this binary in a 'cmd' directory"),
-    QT_TRANSLATE_NOOP("Message", "Error during perl script run"),
-    QT_TRANSLATE_NOOP("Message", "Cannot retrieve ORLTGT automatically,\n  please set ORLTGT variable"),
+    LAUNCHER_TEXT("Message", "No message for this error status"),
+    LAUNCHER_TEXT("Message", "No memory left"),
+    LAUNCHER_TEXT("Message", "Can't spawnvp()"),
+    LAUNCHER_TEXT("Message", "Can't fork()"),
+    LAUNCHER_TEXT("Message", "Can't execvp()"),
+    LAUNCHER_TEXT("Message", "Child exit on uncatched signal"),
+    LAUNCHER_TEXT("Message", "Child unknown exit"),
+    LAUNCHER_TEXT("Message", "Not enough environment space"),
+    LAUNCHER_TEXT("Message", "Bad installation; expecting this binary in a 'cmd' directory"),
+    LAUNCHER_TEXT("Message", "Error during perl script run"),
+    LAUNCHER_TEXT("Message", "Cannot retrieve ORLTGT automatically,\n  please set ORLTGT variable"),
 };
 
 constexpr int messageCount = sizeof messages / sizeof messages[0];

@@ -1,10 +1,10 @@
 // Every translatable text of the launcher's own lines, with its translation
 // context and translator comment, marked so that lupdate finds them. The
 // status messages and the short product names are marked where their tables
-// are (status.cpp, bases.cpp).
+// are (status_text.cpp, products.cpp).
 #pragma once
 
-#include <QtGlobal>
+#include "messages/translatable.h"
 
 struct SourceText {
     const char* source;
@@ -17,32 +17,32 @@ struct MessageText {
 };
 
 inline constexpr MessageText msgAmbiguousOption = {
-    "Message", QT_TRANSLATE_NOOP3("Message", "WARNING: Ambiguous option \"%1\", do you mean %2 ?\n",
+    "Message", LAUNCHER_TEXT3("Message", "WARNING: Ambiguous option \"%1\", do you mean %2 ?\n",
                                   "%1 and %2 are options")};
 inline constexpr MessageText msgAmbiguousContinuation = {
-    "Message", QT_TRANSLATE_NOOP3("Message", "                          or do you mean %1 ?\n",
+    "Message", LAUNCHER_TEXT3("Message", "                          or do you mean %1 ?\n",
                                   "%1 is an option")};
 inline constexpr MessageText msgUnknownOption = {
-    "Message", QT_TRANSLATE_NOOP3("Message", "WARNING: Unknown option \"%1\" ignored\n", "%1 is an option")};
+    "Message", LAUNCHER_TEXT3("Message", "WARNING: Unknown option \"%1\" ignored\n", "%1 is an option")};
 inline constexpr MessageText msgCreateProcessFailed = {
-    "Message", QT_TRANSLATE_NOOP3("Message", "ERROR: CreateProcess failed!\n", "")};
+    "Message", LAUNCHER_TEXT3("Message", "ERROR: CreateProcess failed!\n", "")};
 inline constexpr MessageText msgCannotStart = {
-    "Message", QT_TRANSLATE_NOOP3("Message", "Cannot start \"%1\": %2\n",
+    "Message", LAUNCHER_TEXT3("Message", "Cannot start \"%1\": %2\n",
                                   "%1 is a program, %2 the system's reason")};
 inline constexpr MessageText msgInterpreterNotFound = {
-    "Message", QT_TRANSLATE_NOOP3("Message", "Interpreter \"%1\" not found, so the fallback program was tried\n",
+    "Message", LAUNCHER_TEXT3("Message", "Interpreter \"%1\" not found, so the fallback program was tried\n",
                                   "%1 is a path")};
 inline constexpr MessageText msgPathTooLong = {
-    "Message", QT_TRANSLATE_NOOP3("Message", "ERROR: Path too long for this system: %1\n", "%1 is a path")};
+    "Message", LAUNCHER_TEXT3("Message", "ERROR: Path too long for this system: %1\n", "%1 is a path")};
 inline constexpr MessageText msgPrecedingCommandLine = {
-    "Message", QT_TRANSLATE_NOOP3("Message", "The preceding command-line caused an error\n", "")};
+    "Message", LAUNCHER_TEXT3("Message", "The preceding command-line caused an error\n", "")};
 inline constexpr MessageText msgFollowingCommandLine = {
-    "Message", QT_TRANSLATE_NOOP3("Message", "The following command-line caused an error\n", "")};
-inline constexpr MessageText msgErrorPrefix = {"Message", QT_TRANSLATE_NOOP3("Message", "ERROR:", "")};
-inline constexpr MessageText msgInfo = {"Info", QT_TRANSLATE_NOOP3("Info", "INFO", "")};
+    "Message", LAUNCHER_TEXT3("Message", "The following command-line caused an error\n", "")};
+inline constexpr MessageText msgErrorPrefix = {"Message", LAUNCHER_TEXT3("Message", "ERROR:", "")};
+inline constexpr MessageText msgInfo = {"Info", LAUNCHER_TEXT3("Info", "INFO", "")};
 inline constexpr MessageText msgProductVersion = {
-    "Info", QT_TRANSLATE_NOOP3("Info", "  Product version   : %1\n", "%1 is the product version")};
+    "Info", LAUNCHER_TEXT3("Info", "  Product version   : %1\n", "%1 is the product version")};
 inline constexpr MessageText msgCurrentSettings = {
-    "Info", QT_TRANSLATE_NOOP3("Info", "  Current settings  :\n", "")};
+    "Info", LAUNCHER_TEXT3("Info", "  Current settings  :\n", "")};
 inline constexpr MessageText msgPathToCmd = {
-    "Info", QT_TRANSLATE_NOOP3("Info", "    Path to cmd     = %1\n", "%1 is a path")};
+    "Info", LAUNCHER_TEXT3("Info", "    Path to cmd     = %1\n", "%1 is a path")};

@@ -1,8 +1,8 @@
 #include "messages/writer.h"
 
-#include "messages/catalogs.h"
 #include "messages/products.h"
 #include "messages/status_text.h"
+#include "platform/helper_run.h"
 
 #include <cstring>
 
@@ -11,88 +11,138 @@ void writeBytes(std::FILE* stream, const char* text)
     std::fputs(text, stream);
 }
 
-MessageWriter::MessageWriter(CatalogSource catalogs, const char* programName, int productVariant, TextSink sink)
-    : catalogs_(std::move(catalogs)), sink_(sink), programName_(programName ? programName : ""),
-      productVariant_(productVariant)
+LineBuffer::~LineBuffer()
 {
+    if (data_ != local_)
+        launcherFree(data_);
 }
 
-MessageWriter::~MessageWriter()
+void LineBuffer::add(const char* text, std::size_t length)
 {
-    // The translators and then the application go in reverse order of creation.
-    identityCatalog_.reset();
-    launcherCatalog_.reset();
-    application_.reset();
-}
-
-QString MessageWriter::translate(const char* context, const char* source, const char* comment)
-{
-    if (!catalogsLoaded_) {
-        catalogsLoaded_ = true;
-        // A process that already has an application object (a test) keeps it.
-        if (!QCoreApplication::instance())
-            application_.emplace(applicationArgc_, applicationArgv_);
-        launcherCatalog_.emplace();
-        identityCatalog_.emplace();
-        loadMessageCatalogs(catalogs_, QCoreApplication::instance(), &*launcherCatalog_, &*identityCatalog_);
+    while (length > 0) {
+        if (size_ + length + 1 > capacity_) {
+            std::size_t wanted = capacity_ * 2;
+            while (wanted < size_ + length + 1)
+                wanted *= 2;
+            char* grown = static_cast<char*>(launcherAlloc(wanted));
+            if (grown) {
+                std::memcpy(grown, data_, size_);
+                if (data_ != local_)
+                    launcherFree(data_);
+                data_ = grown;
+                capacity_ = wanted;
+            }
+        }
+        std::size_t room = capacity_ - 1 - size_;
+        std::size_t part = length < room ? length : room;
+        std::memcpy(data_ + size_, text, part);
+        size_ += part;
+        text += part;
+        length -= part;
+        if (length > 0)
+            flush();
     }
-    return QCoreApplication::translate(context, source, comment);
 }
 
-QString MessageWriter::identityLabel()
+void LineBuffer::add(const char* text)
+{
+    add(text, std::strlen(text));
+}
+
+void LineBuffer::flush()
+{
+    if (size_ == 0)
+        return;
+    data_[size_] = '\0';
+    sink_(stream_, data_);
+    size_ = 0;
+}
+
+MessageWriter::MessageWriter(CatalogSource catalogs, const char* programName, int productVariant, TextSink sink)
+    : catalogs_(catalogs), sink_(sink), programName_(programName ? programName : ""), productVariant_(productVariant)
+{
+}
+
+const char* MessageWriter::translate(const char* context, const char* source, const char* comment)
+{
+    if (!localeAdopted_) {
+        // The system's own texts (the reason of a failed start) come in the
+        // user's language from the first message on.
+        localeAdopted_ = true;
+        platformAdoptUserLocale();
+    }
+    return catalogs_.translate(context, source, comment);
+}
+
+const char* MessageWriter::identityLabel()
 {
     return translate("ZEVOIdent", shortProductName(productVariant_), "");
 }
 
-QByteArray MessageWriter::formatMessage(const MessageText& message, const char* arg1, const char* arg2)
+void MessageWriter::addMessage(LineBuffer& line, const MessageText& message, const char* arg1, const char* arg2)
 {
-    QByteArray text = translate(message.context, message.text.source, message.text.comment).toLocal8Bit();
-    if (!arg1 && !arg2)
-        return text;
-    QByteArray result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char c = text.at(i);
-        if (c == '%' && i + 1 < text.size()) {
-            char digit = text.at(i + 1);
-            const char* argument = digit == '1' ? arg1 : digit == '2' ? arg2 : nullptr;
-            if (argument) {
-                result += argument;
-                ++i;
-                continue;
-            }
-        }
-        result += c;
+    const char* text = translate(message.context, message.text.source, message.text.comment);
+    const char* plain = text;
+    for (const char* c = text; *c; ++c) {
+        if (c[0] != '%')
+            continue;
+        const char* argument = c[1] == '1' ? arg1 : c[1] == '2' ? arg2 : nullptr;
+        if (!argument)
+            continue;
+        line.add(plain, static_cast<std::size_t>(c - plain));
+        line.add(argument);
+        ++c;
+        plain = c + 1;
     }
-    return result;
+    line.add(plain);
 }
 
-void MessageWriter::writeLabelledLine(std::FILE* stream, const QByteArray& message, const char* end)
+void MessageWriter::addLabel(LineBuffer& line)
 {
-    QByteArray line = identityLabel().toLocal8Bit() + ' ' + programName_ + " - " + message + end;
-    sink_(stream, line.constData());
+    line.add(identityLabel());
+    line.add(" ");
+    line.add(programName_);
+    line.add(" - ");
 }
 
 void MessageWriter::identityLine(std::FILE* stream, const MessageText& message, const char* arg1, const char* arg2)
 {
-    writeLabelledLine(stream, formatMessage(message, arg1, arg2), "");
+    LineBuffer line(stream, sink_);
+    addLabel(line);
+    addMessage(line, message, arg1, arg2);
+    line.flush();
 }
 
 void MessageWriter::versionIdentityLine(std::FILE* stream, const MessageText& message)
 {
-    writeLabelledLine(stream, formatMessage(message), "\n");
+    LineBuffer line(stream, sink_);
+    addLabel(line);
+    addMessage(line, message);
+    line.add("\n");
+    line.flush();
 }
 
 void MessageWriter::errorLine(std::FILE* stream, Status status, int systemError)
 {
-    const char* message = status == Status::SystemError ? std::strerror(systemError) : statusMessage(status);
-    QByteArray text = formatMessage(msgErrorPrefix) + ' ' + translate("Message", message, "").toLocal8Bit();
-    writeLabelledLine(stream, text, "\n");
+    LineBuffer line(stream, sink_);
+    addLabel(line);
+    addMessage(line, msgErrorPrefix);
+    line.add(" ");
+    // The system's text is already in the user's language; the catalogs
+    // translate the launcher's own status messages.
+    if (status == Status::SystemError)
+        line.add(std::strerror(systemError));
+    else
+        line.add(translate("Message", statusMessage(status), ""));
+    line.add("\n");
+    line.flush();
 }
 
 void MessageWriter::bareText(std::FILE* stream, const MessageText& message, const char* arg1)
 {
-    sink_(stream, formatMessage(message, arg1).constData());
+    LineBuffer line(stream, sink_);
+    addMessage(line, message, arg1);
+    line.flush();
 }
 
 void MessageWriter::ambiguousOption(const char* argument, const char* option)

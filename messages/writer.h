@@ -1,23 +1,17 @@
 // The writer of every message the launcher says. It owns what its lines
 // need: the program name and product variant of the identity label, the
-// memory of the option warnings, and the Qt objects of the translation
-// lookup, which it creates on the first message only, so that a run that
-// says nothing never pays for them. Texts are translated when written; %1
-// and %2 take 8-bit arguments in the local encoding, and lines are written in
-// the local 8-bit encoding.
+// memory of the option warnings, and the translations, which it asks of the
+// catalog helper on the first message only, so that a run that says nothing
+// never starts it. %1 and %2 take 8-bit arguments in the local encoding, and
+// lines are written in the local 8-bit encoding.
 #pragma once
 
 #include "base/status.h"
 #include "messages/catalogs.h"
 #include "messages/texts.h"
 
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QString>
-#include <QTranslator>
-
+#include <cstddef>
 #include <cstdio>
-#include <optional>
 
 // Writes text in the local 8-bit encoding to a stream. The launcher's writer
 // is the platform's (a Windows console gets the characters); by default the
@@ -26,24 +20,41 @@ using TextSink = void (*)(std::FILE* stream, const char* text);
 
 void writeBytes(std::FILE* stream, const char* text);
 
+// A line put together before it is written, so that it reaches the stream in
+// one piece. Long lines grow on the heap; when memory runs out, what the line
+// holds so far is written and it goes on from empty: the bytes stay the same.
+class LineBuffer {
+public:
+    LineBuffer(std::FILE* stream, TextSink sink) : stream_(stream), sink_(sink) {}
+    ~LineBuffer();
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+
+    void add(const char* text, std::size_t length);
+    void add(const char* text);
+    // Writes what the line holds and empties it.
+    void flush();
+
+private:
+    std::FILE* stream_;
+    TextSink sink_;
+    char local_[512];
+    char* data_ = local_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = sizeof local_;
+};
+
 class MessageWriter {
 public:
-    // catalogs: where the catalogs lie (checked beforehand); an empty source
-    // loads none. The catalog directory and the program name are borrowed:
-    // they must outlive the writer.
+    // catalogs: where the catalogs and their helper lie (checked
+    // beforehand); an empty source translates nothing. The paths and the
+    // program name are borrowed: they must outlive the writer.
     MessageWriter(CatalogSource catalogs, const char* programName, int productVariant, TextSink sink = writeBytes);
-    ~MessageWriter();
     MessageWriter(const MessageWriter&) = delete;
     MessageWriter& operator=(const MessageWriter&) = delete;
 
     // Translation of the product variant's short product name.
-    QString identityLabel();
-
-    // The translated message in the local 8-bit encoding with %1 and %2
-    // replaced by the arguments' own bytes (a path need not be valid text in
-    // that encoding), in one pass, so that an argument that itself holds "%2"
-    // is never substituted again.
-    QByteArray formatMessage(const MessageText& message, const char* arg1 = nullptr, const char* arg2 = nullptr);
+    const char* identityLabel();
 
     // "<label> <program> - <message>"; the message brings its own line feed.
     void identityLine(std::FILE* stream, const MessageText& message, const char* arg1 = nullptr,
@@ -53,7 +64,8 @@ public:
     void versionIdentityLine(std::FILE* stream, const MessageText& message);
 
     // "<label> <program> - <ERROR:> <status message>\n"; the message of
-    // Status::SystemError is the system's text for systemError.
+    // Status::SystemError is the system's text for systemError, in the
+    // user's language where the system has it.
     void errorLine(std::FILE* stream, Status status, int systemError = 0);
 
     // The translated text alone, every byte as it is; %1 takes arg1's own
@@ -65,22 +77,19 @@ public:
     void ambiguousOption(const char* argument, const char* option);
 
 private:
-    QString translate(const char* context, const char* source, const char* comment);
-    void writeLabelledLine(std::FILE* stream, const QByteArray& message, const char* end);
+    const char* translate(const char* context, const char* source, const char* comment);
+    // The translated message with %1 and %2 replaced by the arguments' own
+    // bytes (a path need not be valid text in the local encoding), in one
+    // pass, so that an argument that itself holds "%2" is never substituted
+    // again.
+    void addMessage(LineBuffer& line, const MessageText& message, const char* arg1 = nullptr,
+                    const char* arg2 = nullptr);
+    void addLabel(LineBuffer& line);
 
-    CatalogSource catalogs_;
+    CatalogTranslations catalogs_;
     TextSink sink_;
-    const char* programName_; // borrowed, as the catalog directory is
+    const char* programName_; // borrowed, as the catalog paths are
     int productVariant_;
     bool ambiguityReported_ = false;
-
-    // Qt may take its own options out of the vector it is given, in place:
-    // it gets a private one, so that the launcher's arguments never change.
-    bool catalogsLoaded_ = false;
-    char applicationName_[13] = "perllauncher";
-    char* applicationArgv_[2] = {applicationName_, nullptr};
-    int applicationArgc_ = 1;
-    std::optional<QCoreApplication> application_;
-    std::optional<Catalog> launcherCatalog_;
-    std::optional<Catalog> identityCatalog_;
+    bool localeAdopted_ = false;
 };

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -354,8 +355,15 @@ void platformEndBySignal(int signal)
 
 void platformGuardStandardDescriptors()
 {
+    // One call asks about all three (a closed one reports POLLNVAL), as
+    // every command pays for it; the descriptor-by-descriptor test serves
+    // only when poll itself fails.
+    pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    bool polled = poll(standard, 3, 0) >= 0;
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+        bool closed = polled ? (standard[descriptor].revents & POLLNVAL) != 0
+                             : fcntl(descriptor, F_GETFD) == -1 && errno == EBADF;
+        if (!closed)
             continue;
         // Open for the other direction: the launcher's own reads of 0 and
         // writes to 1 and 2 then fail with EBADF, as on the closed

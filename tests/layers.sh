@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Fails when a file includes a layer above its own: launcher -> launch ->
-# messages, platform -> base; the command installer, a program of its own,
-# uses only platform and base. Tests beside the code may also include the
+# messages -> platform -> base; the command installer, a program of its own,
+# uses only platform and base; the catalog helper shares the exchange's
+# description with messages. Tests beside the code may also include the
 # test support. Run with the project's source directory.
 set -euo pipefail
 cd "${1:?usage: layers.sh SOURCE_DIR}"
 declare -A allowed=(
   [base]="base"
   [platform]="platform base"
-  [messages]="messages base"
+  [messages]="messages platform base"
   [launch]="launch messages platform base"
   [launcher]="launcher launch messages platform base"
   [installer]="installer platform base"
+  [catalogs]="catalogs messages platform base"
 )
 bad=0
 for layer in "${!allowed[@]}"; do

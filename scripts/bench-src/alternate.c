@@ -1,8 +1,10 @@
 /* Times commands started in turn: run 1 of every command, then run 2 of
    every command, and so on, so that a shared machine's drift reaches all of
    them alike (timing each command's runs in a block lets a busy minute fall
-   on one command only). Each run is timed from spawn to reap, with standard
-   output and error on /dev/null.
+   on one command only). The order rotates every turn (turn t starts with
+   command t mod N), so that no command always runs right after the same
+   neighbour. Each run is timed from spawn to reap, with standard output and
+   error on /dev/null.
 
      alternate RUNS COMMAND...      (a COMMAND's words are split on blanks)
 
@@ -58,7 +60,8 @@ int main(int argc, char** argv)
     posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     const int warmup = 10;
     for (int run = -warmup; run < runs; ++run) {
-        for (int c = 0; c < count; ++c) {
+        for (int k = 0; k < count; ++k) {
+            int c = (k + run + warmup) % count;
             pid_t pid;
             int status;
             double start = now_ms();

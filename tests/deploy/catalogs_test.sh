@@ -12,7 +12,7 @@ source "$(dirname "$0")/check.sh"
 
 copy=$work/src
 mkdir -p "$copy"
-(cd "$source" && cp -r CMakeLists.txt base platform messages launch launcher installer translations packaging scripts "$copy/")
+(cd "$source" && cp -r CMakeLists.txt base platform messages launch launcher installer catalogs translations packaging scripts "$copy/")
 export BUILD=$work/build
 cmake -S "$copy" -B "$BUILD" -G Ninja -DLAUNCHER_TESTS=OFF >/dev/null
 check "the copied catalogs pass the check" "$copy/scripts/update-translations" --check

@@ -22,7 +22,8 @@ echo "$lint"
 check "lintian reports no error" test $lint_status -eq 0
 check "no lintian line is an error" fails grep -q '^E:' <<<"$lint"
 overrides=$(sed -n 's/^perllauncher: \([a-z-]*\).*/\1/p' <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/lintian/overrides/perllauncher))
-check "the only override is the /opt location" test "$overrides" = dir-or-file-in-opt
+check "the only overrides are the /opt location and the licence texts there" \
+  test "$(echo $overrides)" = "dir-or-file-in-opt extra-license-file package-contains-documentation-outside-usr-share-doc"
 check "the long description is not empty" test "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3
 
 mkdir -p "$work/tar"
@@ -32,6 +33,21 @@ check "the .tar.gz holds the launcher" test -n "$launcher"
 check "it is the lean build: no shared library" fails grep -q NEEDED <(readelf -d "$launcher")
 check "it is stripped" fails grep -q -w .symtab <(readelf -S "$launcher")
 check "the .deb holds the same launcher" cmp -s "$launcher" <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./opt/perllauncher/cmd/perllauncher)
+check "the launcher holds no Qt" fails grep -q -a -e qt_version_tag -e QCoreApplication "$launcher"
+helper=${launcher%/cmd/perllauncher}/lib/tools/perllauncher-catalogs
+check "the catalog helper is there" test -x "$helper"
+check "static and stripped too" fails grep -q -e NEEDED -e '\.symtab' <(readelf -d -S "$helper")
+check "and holds Qt" grep -q -a QCoreApplication "$helper"
+licences=${launcher%/cmd/perllauncher}/licenses
+check "the .tar.gz carries the LGPL-3 text" cmp -s "$licences/LGPL-3" /usr/share/common-licenses/LGPL-3
+check "and the GPL-3 it builds on" cmp -s "$licences/GPL-3" /usr/share/common-licenses/GPL-3
+check "and the project's licence" grep -q "^MIT License" "$licences/LICENSE"
+qt_source=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+qt_version=${qt_source%%+*}
+check "the notice names Qt's version" grep -q "^Qt Core $qt_version," "$licences/NOTICE"
+check "and the source package it was built from" grep -q "qt6-base, version $qt_source$" "$licences/NOTICE"
+check "the .deb carries the same licence files" \
+  test "$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -c '^./opt/perllauncher/licenses/\(LICENSE\|LGPL-3\|GPL-3\|NOTICE\)$')" = 4
 
 # The host's state, to compare with afterwards.
 host_opt=$(ls -la /opt 2>&1)

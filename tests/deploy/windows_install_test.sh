@@ -25,11 +25,14 @@ check "the zip names its version" test -f "$zip"
 root=$work/suite
 mkdir -p "$root"
 unzip -q "$zip" -d "$root"
-expected=$( (echo cmd/perllauncher.exe; echo lib/tools/install-commands.exe
+expected=$( (echo cmd/perllauncher.exe; echo lib/tools/install-commands.exe; echo lib/tools/perllauncher-catalogs.exe
+             printf 'licenses/%s\n' LICENSE NOTICE LGPL-3 GPL-3
              sed 's|.*/|lib/locale/|; s|\.ts$|.qm|' "$build/translations.txt") | sort)
-check "the zip holds the launcher, the installer and the listed catalogs" \
+check "the zip holds the launcher, the installer, the catalog helper, the listed catalogs and the licences" \
   test "$(cd "$root" && find . -type f | sed 's|^\./||' | sort)" = "$expected"
-for exe in cmd/perllauncher.exe lib/tools/install-commands.exe; do
+check "the zip carries the LGPL-3 text for Qt in the helper" cmp -s "$root/licenses/LGPL-3" /usr/share/common-licenses/LGPL-3
+check "and the notice naming Qt's version" grep -q '^Qt Core [0-9]' "$root/licenses/NOTICE"
+for exe in cmd/perllauncher.exe lib/tools/install-commands.exe lib/tools/perllauncher-catalogs.exe; do
   check "$exe is stripped" grep -q "no symbols" <(x86_64-w64-mingw32-nm "$root/$exe" 2>&1)
 done
 install="\"$(win "$root/lib/tools/install-commands.exe")\""

@@ -586,6 +586,52 @@ TEST(Catalogs, GermanMessagesAndTheDeliveryMark)
     EXPECT_EQ(r.err, echo + "M+VQ tool - The preceding command-line caused an error\n");
 }
 
+// The catalog helper serves the messages only: without it, or with one that
+// hangs, the messages come in English and the run goes on with the script's
+// own status, in bounded time.
+TEST(Catalogs, WithoutAWorkingHelperEnglishAndTheRunGoesOn)
+{
+    Suite suite;
+    suite.addLauncher("tool");
+    suite.tree().writeFile("suite/cmd/tool.pl", "");
+    std::string helper = suite.root() + "/lib/tools/perllauncher-catalogs";
+    ProcessOptions german{{"LANG=de_DE.UTF-8", "PROBE_EXIT=4"}, {}, "", ""};
+    ProcessResult r = suite.runTool("tool", {"", "x"}, german);
+    EXPECT_EQ(r.err, "Korvun tool - WARNUNG: Unbekannte Option \"\" ignoriert\nexec status 4\n");
+    ASSERT_EQ(unlink(helper.c_str()), 0);
+    r = suite.runTool("tool", {"", "x"}, german);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_TRUE(parseProbe(r.out).ran);
+    EXPECT_EQ(r.err, "Korvun tool - WARNING: Unknown option \"\" ignored\nexec status 4\n");
+    suite.tree().writeFile("root/lib/tools/perllauncher-catalogs", "#!/bin/sh\nexec sleep 60\n", true);
+    auto start = std::chrono::steady_clock::now();
+    r = suite.runTool("tool", {"", "x"}, german);
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "Korvun tool - WARNING: Unknown option \"\" ignored\nexec status 4\n");
+    EXPECT_LT(seconds, 30) << "a hang, not a measure";
+}
+
+// The script starts with the descriptors the launcher was given, whether or
+// not the launcher asked its catalog helper for a text first: no pipe end
+// of that exchange is left open for it.
+TEST(Catalogs, ScriptInheritsNothingOfTheHelper)
+{
+    Suite suite(Suite::Interpreter::Perl);
+    suite.addLauncher("tool");
+    suite.tree().writeFile("suite/cmd/tool.pl",
+                           "opendir(my $d, '/proc/self/fd') or die;\n"
+                           "my @fds = sort grep { /^\\d+$/ && $_ != fileno($d) } readdir($d);\n"
+                           "print \"fds @fds\\n\";\n");
+    ProcessResult quiet = suite.runTool("tool", {"x"});
+    ProcessResult talking = suite.runTool("tool", {"-verbose", ""}, {{"LANG=de_DE.UTF-8"}, {}, "", ""});
+    // The test's own runner may hand down more than 0, 1 and 2; both runs get
+    // the same.
+    EXPECT_EQ(quiet.out.rfind("fds 0 1 ", 0), 0u) << quiet.out << quiet.err;
+    EXPECT_EQ(talking.out, quiet.out) << talking.err;
+    EXPECT_NE(talking.err.find("WARNUNG"), std::string::npos) << "the helper answered: " << talking.err;
+}
+
 // The real Perl runs real scripts: arguments arrive as the script's @ARGV,
 // quoted ones with their quotes as on Windows, and the script's status and
 // output come through.
@@ -659,7 +705,8 @@ Args throughShell(const std::string& command, const std::string& launcher, const
 }
 
 // A closed standard descriptor is not taken by a file of the launcher's
-// (Qt's event descriptor once was, and swallowed the version report): the
+// (Qt's event descriptor once was, and swallowed the version report; the
+// catalog helper's pipes are opened after the check): the
 // launcher's own writes fail as on the closed descriptor, and the child
 // finds it closed, as it would have been started directly. The interpreter
 // is a shell script that reports which of 0, 1 and 2 it has.
@@ -692,7 +739,7 @@ TEST(Descriptors, ClosedOnesStayClosedAndOwnWritesFail)
     ProcessOptions options{{"DESCRIPTORS=" + report}, {}, "", ""};
     for (const auto& c : cases) {
         std::string command = std::string("exec \"$0\" \"$@\" ") + c.redirection;
-        // The empty argument's warning creates the application object before the child runs.
+        // The empty argument's warning starts the catalog helper, and its pipes, before the child runs.
         ProcessResult run = suite.run("/bin/sh", throughShell(command, launcher, {"", "x"}), options);
         EXPECT_EQ(run.status, 0) << c.redirection;
         std::ifstream seen(report);

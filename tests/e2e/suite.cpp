@@ -9,12 +9,13 @@
 
 Suite::Suite(Interpreter interpreter, const std::string& home) : home_(home.empty() ? "" : home + "/")
 {
-    for (const char* directory : {"root/lib/locale", "root/lib/perl", "root/lib/scripts", "root/bin/intel/win32",
-                                  "suite/cmd"})
+    for (const char* directory : {"root/lib/locale", "root/lib/perl", "root/lib/scripts", "root/lib/tools",
+                                  "root/bin/intel/win32", "suite/cmd"})
         tree_.makeDir(home_ + directory);
     for (const char* catalog : {"perllauncher_de.qm", "zevoident_de.qm"})
         EXPECT_TRUE(QFile::copy(QStringLiteral(LAUNCHER_LOCALE_DIR "/") + QLatin1String(catalog),
                                 QString::fromStdString(path("root/lib/locale/") + catalog)));
+    EXPECT_EQ(symlink(catalogHelperUnderTest().c_str(), path("root/lib/tools/perllauncher-catalogs").c_str()), 0);
     std::string interpreterPath = path("root/bin/intel/win32/Korvunperl");
     if (interpreter != Interpreter::None) {
         const char* target = interpreter == Interpreter::Probe ? PROBE_BINARY : "/usr/bin/perl";
@@ -27,6 +28,19 @@ std::string launcherUnderTest()
     // LAUNCHER_UNDER_TEST runs the suite against another build of the launcher.
     const char* other = std::getenv("LAUNCHER_UNDER_TEST");
     return other && *other ? other : LAUNCHER_BINARY;
+}
+
+std::string catalogHelperUnderTest()
+{
+    // The helper of the same build as the launcher under test, when it has one.
+    const char* other = std::getenv("LAUNCHER_UNDER_TEST");
+    if (other && *other) {
+        std::string launcher = other;
+        std::string beside = launcher.substr(0, launcher.rfind('/') + 1) + "perllauncher-catalogs";
+        if (access(beside.c_str(), X_OK) == 0)
+            return beside;
+    }
+    return CATALOG_HELPER;
 }
 
 std::string Suite::addLauncher(const std::string& name, const std::string& directory, Install how) const

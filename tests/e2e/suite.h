@@ -1,6 +1,7 @@
 // A temporary tool suite for running the built launcher as a user would:
-// an installation root with the compiled catalogs, an interpreter (the probe
-// or the real Perl), and launcher copies in a cmd directory.
+// an installation root with the compiled catalogs and the catalog helper, an
+// interpreter (the probe or the real Perl), and launcher copies in a cmd
+// directory.
 #pragma once
 
 #include "support/probe_report.h"
@@ -12,6 +13,9 @@
 
 // The launcher the suite runs: the build's own, or $LAUNCHER_UNDER_TEST.
 std::string launcherUnderTest();
+// The catalog helper every suite has in root/lib/tools: the one beside
+// $LAUNCHER_UNDER_TEST, or the build's own.
+std::string catalogHelperUnderTest();
 
 class Suite {
 public:

@@ -44,14 +44,15 @@ void copyFile(const std::string& from, const std::string& to)
     ASSERT_TRUE(QFile::copy(QString::fromStdString(from), QString::fromStdString(to))) << from << " -> " << to;
 }
 
-// A suite below top (relative to the tree): root with catalogs and the probe
-// as interpreter, and the launcher as suite\cmd\tool.exe with tool.pl.
+// A suite below top (relative to the tree): root with catalogs, their helper
+// and the probe as interpreter, and the launcher as suite\cmd\tool.exe with tool.pl.
 struct SuiteLayout {
     SuiteLayout(const TempTree& tree, const std::string& top, const char* launcher) : tree(tree)
     {
         base = tree / top;
-        for (const char* dir : {"root/lib/locale", "root/lib/perl", "root/bin/intel/win32", "suite/cmd"})
+        for (const char* dir : {"root/lib/locale", "root/lib/perl", "root/lib/tools", "root/bin/intel/win32", "suite/cmd"})
             tree.makeDir(top + "/" + dir);
+        copyFile(CATALOG_HELPER, base + "\\root\\lib\\tools\\perllauncher-catalogs.exe");
         copyFile(launcher, base + "\\suite\\cmd\\tool.exe");
         copyFile(PROBE_BINARY, base + "\\root\\bin\\intel\\win32\\Korvunperl.exe");
         for (const char* catalog : {"perllauncher_de.qm", "zevoident_de.qm"})
@@ -94,8 +95,12 @@ TEST(WindowsManifest, CodePageIsUtf8WhereTheManifestIsEmbedded)
     std::string manifest(data, SizeofResource(image, resource));
     FreeLibrary(image);
     for (const char* setting : {">UTF-8</activeCodePage>", ">true</longPathAware>", "level=\"asInvoker\"",
-                                "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"})
+                                "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})
         EXPECT_NE(manifest.find(setting), std::string::npos) << setting;
+    // Windows 10 and later only: no earlier system is declared.
+    for (const char* earlier : {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+                                "{1f676c76-80e1-4239-95bb-83d0f6d0da78}"})
+        EXPECT_EQ(manifest.find(earlier), std::string::npos) << earlier;
 
     HMODULE plain = LoadLibraryExA(LAUNCHER_ANSI_BINARY, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(plain, nullptr);
@@ -316,8 +321,9 @@ TEST(WindowsLongPaths, LongInstallationRootNeverFallsBack)
     top += "/" + std::string(250 - root.size() - 1, 'r');
     root = tree / top;
     ASSERT_EQ(root.size(), 250u) << root;
-    for (const char* dir : {"lib/locale", "lib/perl", "bin/intel/win32"})
+    for (const char* dir : {"lib/locale", "lib/perl", "lib/tools", "bin/intel/win32"})
         tree.makeDir(top + "/" + dir);
+    copyFile(CATALOG_HELPER, root + "\\lib\\tools\\perllauncher-catalogs.exe");
     std::string interpreter = root + "\\bin\\intel\\win32\\Korvunperl.exe";
     copyFile(PROBE_BINARY, interpreter);
     for (const char* catalog : {"perllauncher_de.qm", "zevoident_de.qm"})

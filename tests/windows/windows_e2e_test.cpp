@@ -44,12 +44,13 @@ void removeFile(const std::string& path)
     QFile::remove(QString::fromLocal8Bit(path.c_str()));
 }
 
-// An installation root (catalogs, Perl library, scripts, the probe as its
-// interpreter) and a cmd directory with the launcher as tool.exe and tool.pl.
+// An installation root (catalogs and their helper, Perl library, scripts,
+// the probe as its interpreter) and a cmd directory with the launcher as tool.exe and tool.pl.
 void layOut(const std::string& root, const std::string& cmd)
 {
-    for (const char* dir : {"\\lib\\locale", "\\lib\\perl", "\\lib\\scripts", "\\bin\\intel\\win32"})
+    for (const char* dir : {"\\lib\\locale", "\\lib\\perl", "\\lib\\scripts", "\\lib\\tools", "\\bin\\intel\\win32"})
         makePath(root + dir);
+    copy(CATALOG_HELPER, root + "\\lib\\tools\\perllauncher-catalogs.exe");
     makePath(cmd);
     copy(LAUNCHER_BINARY, cmd + "\\tool.exe");
     writeEmpty(cmd + "\\tool.pl");
@@ -454,6 +455,24 @@ TEST_F(WindowsSuite, GermanCatalogsAndTheDeliveryMark)
     WinRun run = launch("tool \"\"");
     EXPECT_EQ(run.err, "M+VQ tool - WARNUNG: Unbekannte Option \"\" ignoriert\n"
                        "M+VQ tool - WARNUNG: Unbekannte Option \"\" ignoriert\n");
+}
+
+// Without its catalog helper, or with a file in its place that is no
+// program, the launcher writes English and the script still runs.
+TEST_F(WindowsSuite, WithoutAWorkingCatalogHelperEnglish)
+{
+    EnvGuard lang("LANG", "de_DE.UTF-8");
+    EnvGuard all("LC_ALL", "de_DE.UTF-8");
+    const std::string helper = base + "\\root\\lib\\tools\\perllauncher-catalogs.exe";
+    const std::string english = "Korvun tool - WARNING: Unknown option \"\" ignored\n";
+    removeFile(helper);
+    WinRun run = launch("tool \"\" x");
+    EXPECT_TRUE(parseProbe(run.out).ran);
+    EXPECT_EQ(run.err, english);
+    writeEmpty(helper);
+    run = launch("tool \"\" x");
+    EXPECT_TRUE(parseProbe(run.out).ran);
+    EXPECT_EQ(run.err, english);
 }
 
 // The launcher's own Windows splitter against the runtime's, on random lines
