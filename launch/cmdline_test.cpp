@@ -49,6 +49,28 @@ TEST(ChildCommandLine, ExamplesTable)
     }
 }
 
+// The two runtime rules the oracle holds the builder to differ only where
+// "" stands inside quotes: the older one (msvcrt.dll, CommandLineToArgvW)
+// ends the quotes there. The tripled form the builder once wrote fell apart
+// under it.
+TEST(ChildCommandLine, RuntimeRulesDifferOnlyInsideQuotes)
+{
+    const struct {
+        const char* line;
+        std::vector<std::string> newer, older;
+    } cases[] = {
+        {"p \"\"\"size > 10\"\"\"", {"p", "\"size > 10\""}, {"p", "\"size", ">", "10\""}},
+        {"p \"a\"\"b c\"", {"p", "a\"b c"}, {"p", "a\"b", "c"}},
+        {"p \"a\"\"\"b\" c", {"p", "a\"b c"}, {"p", "a\"b", "c"}},
+        {"p \"\\\"a b\\\"\" \\\\\"c d\"", {"p", "\"a b\"", "\\c d"}, {"p", "\"a b\"", "\\c d"}},
+        {"\"C:\\d\\\"x.exe a\\\"b", {"C:\\d\\x.exe", "a\"b"}, {"C:\\d\\x.exe", "a\"b"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(splitWindows(c.line), c.newer) << c.line;
+        EXPECT_EQ(splitWindowsBefore2008(c.line), c.older) << c.line;
+    }
+}
+
 // Each leading item reaches the child as one argument, whatever its bytes;
 // the first loses its quotes, which the runtime's program-name rule drops.
 TEST(ChildCommandLine, LeadingItemsArriveOneEach)
