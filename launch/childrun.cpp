@@ -57,6 +57,24 @@ void writeStartFailure(const char* program, int systemError, const char* missing
         say.identityLine(stderr, msgInterpreterNotFound, missingInterpreter);
 }
 
+// A line the system would refuse or garble is not started, with one line
+// saying why; status 1, as for a program that cannot be started.
+constexpr Status refusedLine = statusFromCode(1);
+
+void reportRefusal(const LineCheck& check, MessageWriter& say)
+{
+    char first[32], second[32];
+    if (check.refusal == LineRefusal::TooLong) {
+        std::snprintf(first, sizeof first, "%llu", static_cast<unsigned long long>(check.length));
+        std::snprintf(second, sizeof second, "%llu", static_cast<unsigned long long>(check.limit));
+        say.identityLine(stderr, msgCommandLineTooLong, first, second);
+        return;
+    }
+    std::snprintf(first, sizeof first, "U+%04X", static_cast<unsigned>(check.character));
+    std::snprintf(second, sizeof second, "%llu", static_cast<unsigned long long>(check.position));
+    say.identityLine(stderr, msgBestFitCharacter, first, second);
+}
+
 } // namespace
 
 LaunchEnd runCommand(OwnedArgVector vector, int leadingCount, const char* missingInterpreter, const RunOptions& how,
@@ -82,6 +100,14 @@ LaunchEnd runAndReport(const ArgVector& vector, int leadingCount, const char* mi
         // and a message about it could not be written either.
         if (how.dryRun)
             return {std::ferror(stderr) ? Status::SystemError : Status::Ok};
+    }
+
+    LineCheck check;
+    if (platformCheckCommandLine(commandLine.get(), check) != Status::Ok)
+        return {Status::NoMemory};
+    if (check.refusal != LineRefusal::None) {
+        reportRefusal(check, say);
+        return {refusedLine};
     }
 
     SpawnOutcome outcome = spawnAndWait(vector.items[0], commandLine.get(), missingInterpreter, say);

@@ -95,6 +95,19 @@ TokenScan scanToken(const char* token)
     return scan;
 }
 
+// The runtime reads argument 0 as a program name: it ends at the first
+// blank outside quotes, and every quote opens or closes them (a backslash
+// escapes nothing), so "C:\dir\"tool.exe is one name.
+const char* programNameEnd(const char* line)
+{
+    bool inside = false;
+    const char* p = line;
+    for (; *p && (!isBlank(*p) || inside); ++p)
+        if (*p == '"')
+            inside = !inside;
+    return p;
+}
+
 // Copies one token in the wrapped form: enclosed in added quotes, each
 // quote escaped (B + 1 backslashes, so 2B + 1 stand before it), runs of
 // quotes shortened, trailing backslashes doubled.
@@ -129,57 +142,60 @@ void writeWrappedToken(LineBuffer* buffer, const char* token, const char* end)
     put(buffer, '"');
 }
 
-// Copies one token in the tripled form, which adds no enclosing quotes, so
-// that the child's quoted stretches (and a command interpreter's, which
-// counts every quote) cover the token's '>' where the user's did. The
-// child's quote state must follow the token's: it toggles at each quote
-// after an even backslash run and nowhere else.
-//
-// Runs of quotes are written whole, since the runtime reads adjacent quotes
-// together: inside a quoted stretch "" is one literal quote, and a lone
-// quote closes it; outside, a quote opens it. So n special quotes that must
-// yield L literals take n = 2L from inside to inside, 2L + 1 when the state
-// changes, and 2L + 2 from outside to outside: a lone quote after an even
-// backslash run becomes three. A quote after an odd run is a literal that
-// toggles nothing: it is escaped as the wrapped form escapes it.
-// Either way the count of quotes written keeps the parity of the run.
-void writeTripledToken(LineBuffer* buffer, const char* token, const char* end)
+// Copies a token that holds a quoted '>' so that a command interpreter
+// reading the child's line, which counts every quote, also sees that '>'
+// inside quotes and never takes it for a redirection, while every runtime
+// rule still reads the token's own argument. Only backslash escapes are
+// used: each literal quote is written \" (its backslash run doubled, plus
+// one), which flips the interpreter's count but not the runtime's state. A
+// bare quote, which flips both, is put only where one is needed: before a
+// blank outside the runtime's quotes, before a quoted '>' outside the
+// interpreter's, and at the end while the runtime's quotes are open. No two
+// quotes that delimit ever stand side by side, so that "" never occurs
+// inside quotes, where the runtime rules read it differently.
+void writeGuardedToken(LineBuffer* buffer, const char* token, const char* end)
 {
-    bool inside = false;
+    bool tokenInside = false;
+    bool childInside = false;
+    bool shellInside = false;
     std::size_t backslashes = 0;
-    for (const char* p = token; p < end;) {
-        if (*p != '"') {
-            put(buffer, *p);
-            backslashes = *p == '\\' ? backslashes + 1 : 0;
-            ++p;
+    std::size_t quoteRun = 0;
+    for (const char* p = token; p < end; ++p) {
+        const char c = *p;
+        if (c == '\\') {
+            ++backslashes;
+            quoteRun = 0;
             continue;
         }
-        std::size_t run = 0;
-        while (p + run < end && p[run] == '"')
-            ++run;
-        p += run;
-        // The quote-run rule: the first quote, and the second after a
-        // backslash, reach the child.
-        std::size_t literals = run < 2 || backslashes == 0 ? 1 : 2;
-        std::size_t toggles = run;
-        if (backslashes % 2 == 1) {
-            put(buffer, '\\', backslashes + 1);
-            put(buffer, '"');
-            --literals;
-            --toggles;
-        } else {
-            put(buffer, '\\', backslashes);
+        if (c == '"') {
+            if (backslashes % 2 == 0)
+                tokenInside = !tokenInside;
+            // The quote-run rule of the wrapped form: a quote directly
+            // after a backslash run survives, and the first of a run.
+            if (backslashes == 0)
+                ++quoteRun;
+            if (quoteRun < 2) {
+                put(buffer, '\\', 2 * backslashes + 1);
+                put(buffer, '"');
+                shellInside = !shellInside;
+            }
+            backslashes = 0;
+            continue;
         }
-        bool after = toggles % 2 == 1 ? !inside : inside;
-        std::size_t quotes = 2 * literals;
-        if (after != inside)
-            quotes += 1;
-        else if (!inside && literals > 0)
-            quotes += 2;
-        put(buffer, '"', quotes);
-        inside = after;
+        const bool toggle = (isBlank(c) && !childInside) || (c == '>' && tokenInside && !shellInside);
+        put(buffer, '\\', toggle ? 2 * backslashes : backslashes);
+        if (toggle) {
+            put(buffer, '"');
+            childInside = !childInside;
+            shellInside = !shellInside;
+        }
+        put(buffer, c);
         backslashes = 0;
+        quoteRun = 0;
     }
+    put(buffer, '\\', childInside ? 2 * backslashes : backslashes);
+    if (childInside)
+        put(buffer, '"');
 }
 
 // A leading item other than the first reaches the child as one argument,
@@ -227,8 +243,8 @@ Status buildChildCommandLineFrom(const char* rawCommandLine, const char* const* 
         put(&buffer, ' ');
     }
 
-    // The tail starts at the blank that ends the launcher's own first token.
-    const char* p = scanToken(rawCommandLine).end;
+    // The tail starts where the runtime's argument 1 starts.
+    const char* p = programNameEnd(rawCommandLine);
     while (*p && !buffer.failed) {
         if (isBlank(*p)) {
             while (isBlank(*p))
@@ -237,7 +253,7 @@ Status buildChildCommandLineFrom(const char* rawCommandLine, const char* const* 
         }
         TokenScan token = scanToken(p);
         if (token.quotedGreaterCount > 0)
-            writeTripledToken(&buffer, p, token.end);
+            writeGuardedToken(&buffer, p, token.end);
         else if (token.quoteNeeded)
             writeWrappedToken(&buffer, p, token.end);
         else if (fit(&buffer, static_cast<std::size_t>(token.end - p))) {

@@ -36,7 +36,7 @@ TEST(ChildCommandLine, ExamplesTable)
     std::vector<CommandLineExample> cases = commandLineExamples();
     const std::vector<CommandLineExample> more = {
         {"", "", {}},
-        {"tool \"x>y\" \"p q\"", " \"\"\"x>y\"\"\" \"\\\"p q\\\"\"", {"\"x>y\"", "\"p q\""}},
+        {"tool \"x>y\" \"p q\"", " \\\"x>y\\\" \"\\\"p q\\\"\"", {"\"x>y\"", "\"p q\""}},
         {"tool \xE9\xC3\xA9 \"\xFF y\"", " \xE9\xC3\xA9 \"\\\"\xFF y\\\"\"", {"\xE9\xC3\xA9", "\"\xFF y\""}},
     };
     cases.insert(cases.end(), more.begin(), more.end());
@@ -46,6 +46,28 @@ TEST(ChildCommandLine, ExamplesTable)
         std::vector<std::string> args = split(line);
         ASSERT_GE(args.size(), 3u);
         EXPECT_EQ(std::vector<std::string>(args.begin() + 3, args.end()), c.forward) << c.raw;
+    }
+}
+
+// The two runtime rules the oracle holds the builder to differ only where
+// "" stands inside quotes: the older one (msvcrt.dll, CommandLineToArgvW)
+// ends the quotes there. The tripled form the builder once wrote fell apart
+// under it.
+TEST(ChildCommandLine, RuntimeRulesDifferOnlyInsideQuotes)
+{
+    const struct {
+        const char* line;
+        std::vector<std::string> newer, older;
+    } cases[] = {
+        {"p \"\"\"size > 10\"\"\"", {"p", "\"size > 10\""}, {"p", "\"size", ">", "10\""}},
+        {"p \"a\"\"b c\"", {"p", "a\"b c"}, {"p", "a\"b", "c"}},
+        {"p \"a\"\"\"b\" c", {"p", "a\"b c"}, {"p", "a\"b", "c"}},
+        {"p \"\\\"a b\\\"\" \\\\\"c d\"", {"p", "\"a b\"", "\\c d"}, {"p", "\"a b\"", "\\c d"}},
+        {"\"C:\\d\\\"x.exe a\\\"b", {"C:\\d\\x.exe", "a\"b"}, {"C:\\d\\x.exe", "a\"b"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(splitWindows(c.line), c.newer) << c.line;
+        EXPECT_EQ(splitWindowsBefore2008(c.line), c.older) << c.line;
     }
 }
 
@@ -131,16 +153,17 @@ TEST(ChildCommandLine, LongRuns)
 
     std::string greater(1000, '>');
     line = build("tool \"" + greater + "\" y");
-    EXPECT_EQ(line, prefix + " \"\"\"" + greater + "\"\"\" y");
+    EXPECT_EQ(line, prefix + " \\\"" + greater + "\\\" y");
     EXPECT_EQ(split(line), (std::vector<std::string>{"P", "-IL", "S", "\"" + greater + "\"", "y"}));
-    // A long run of quotes in the tripled form toggles the child's state as
-    // often as the token's, odd or even.
-    EXPECT_EQ(build("tool \"x>" + std::string(10001, '"') + " y"), prefix + " \"\"\"x>\"\"\" y");
-    EXPECT_EQ(build("tool \"x>" + std::string(10000, '"') + " y"), prefix + " \"\"\"x>\"\" y");
+    // A long run of quotes after a quoted '>' leaves one literal quote; an
+    // odd run leaves the token's quotes closed, an even one open, so the
+    // blank is then part of the token.
+    EXPECT_EQ(build("tool \"x>" + std::string(10001, '"') + " y"), prefix + " \\\"x>\\\" y");
+    EXPECT_EQ(build("tool \"x>" + std::string(10000, '"') + " y"), prefix + " \\\"x>\\\"\" y\"");
     checkRoundTrip("tool \"x>" + std::string(10000, '"') + " y");
     // 256 quoted '>' make no difference either.
     line = build("tool \"" + std::string(256, '>') + "\"");
-    EXPECT_EQ(line, prefix + " \"\"\"" + std::string(256, '>') + "\"\"\"");
+    EXPECT_EQ(line, prefix + " \\\"" + std::string(256, '>') + "\\\"");
 }
 
 // Random raw lines: each forwarded token arrives as one argument whose text
@@ -205,6 +228,66 @@ TEST(ChildCommandLine, RenderedArgumentsReachTheChild)
             if (!args[i].empty() && args[i].find_first_of(" \t\"") == std::string::npos) {
                 EXPECT_EQ(got[i + 2], args[i]);
             }
+    }
+}
+
+// Where each '>' stands for a command interpreter, which toggles its quotes
+// at every double quote: true for one inside them.
+std::vector<bool> greaterInsideForInterpreter(const std::string& text)
+{
+    std::vector<bool> inside;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == '>')
+            inside.push_back(quoted);
+    }
+    return inside;
+}
+
+// Where each '>' of a token stands for the runtime: true for one inside the
+// token's quotes.
+std::vector<bool> greaterInsideToken(const std::string& token)
+{
+    std::vector<bool> inside;
+    bool quoted = false;
+    std::size_t backslashes = 0;
+    for (char c : token) {
+        if (c == '"' && backslashes % 2 == 0)
+            quoted = !quoted;
+        else if (c == '>')
+            inside.push_back(quoted);
+        backslashes = c == '\\' ? backslashes + 1 : 0;
+    }
+    return inside;
+}
+
+// A '>' the user quoted stays inside a command interpreter's quotes in the
+// child's line, whatever quotes and backslashes stand around it, so that an
+// interpreter that passes the line through the command shell never takes it
+// for a redirection.
+TEST(ChildCommandLine, QuotedGreaterStaysInsideTheInterpretersQuotes)
+{
+    std::mt19937 random(2008);
+    const std::string alphabet = "a \"\\>\t";
+    for (int round = 0; round < 40000; ++round) {
+        // One token: blanks only inside its quotes.
+        std::string token = "\"";
+        int length = static_cast<int>(random() % 14);
+        for (int i = 0; i < length; ++i)
+            token += alphabet[random() % alphabet.size()];
+        std::vector<std::string> tokens = tailTokens("tool " + token);
+        if (tokens.size() != 1)
+            continue;
+        token = tokens[0];
+        std::string line = build("tool " + token);
+        std::vector<bool> shell = greaterInsideForInterpreter(line.substr(prefix.size()));
+        std::vector<bool> quoted = greaterInsideToken(token);
+        ASSERT_EQ(shell.size(), quoted.size()) << token;
+        for (std::size_t i = 0; i < quoted.size(); ++i)
+            EXPECT_TRUE(!quoted[i] || shell[i]) << "token [" << token << "] line [" << line << "] '>' " << i;
+        checkRoundTrip("tool " + token);
     }
 }
 

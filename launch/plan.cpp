@@ -24,6 +24,21 @@ bool refusedForLength(const char* path, MessageWriter& say)
 
 constexpr Status pathTooLong = statusFromCode(1);
 
+// An existing script is named by its short form, file name included, so
+// that an interpreter reading its command line in another code page still
+// finds it (a command 日本 on a Western system); a path without one keeps
+// its long form.
+Status shortenExistingScript(OwnedString& scriptPath)
+{
+    if (!platformIsRegularFile(scriptPath.get()))
+        return Status::Ok;
+    OwnedString shortForm;
+    Status status = shortPathConversion(scriptPath.get(), shortForm);
+    if (status == Status::Ok)
+        scriptPath = std::move(shortForm);
+    return status;
+}
+
 // The script in the cmd directory, else in the scripts directory (in its
 // short form), whether or not it exists there. A launcher that does not know
 // its own directory has no cmd-directory script: a bare name would be taken
@@ -33,17 +48,21 @@ Status buildScriptPath(const Installation& where, OwnedString& scriptPath, Messa
     const PathRules rules = platformPathRules();
     if (where.cmdDirectory) {
         Status status = buildFilePath(scriptPath, where.programName.get(), ".pl", where.cmdDirectory.get(), rules);
-        if (status != Status::Ok || platformIsRegularFile(scriptPath.get()))
+        if (status != Status::Ok)
             return status;
+        if (platformIsRegularFile(scriptPath.get()))
+            return shortenExistingScript(scriptPath);
         if (refusedForLength(scriptPath.get(), say))
             return pathTooLong;
         scriptPath.get()[0] = '\0';
     }
     OwnedString shortScripts;
     Status status = shortPathConversion(where.scriptsDirectory.get(), shortScripts);
-    if (status != Status::Ok)
-        return status;
-    return buildFilePath(scriptPath, where.programName.get(), ".pl", shortScripts.get(), rules);
+    if (status == Status::Ok)
+        status = buildFilePath(scriptPath, where.programName.get(), ".pl", shortScripts.get(), rules);
+    if (status == Status::Ok)
+        status = shortenExistingScript(scriptPath);
+    return status;
 }
 
 Status buildInterpreterItems(const Installation& where, const char* interpreterPath, OwnedArgVector& vector,

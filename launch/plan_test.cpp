@@ -69,10 +69,13 @@ TEST_F(LaunchPlan, InterpreterModeScriptDirectories)
     std::string head = "\"" + interpreter() + "\" \"-IPERLLIB\" \"";
     // Missing everywhere: the scripts directory's path, in its short form, untested.
     EXPECT_EQ(leadingItemsOf("tool"), head + shortForm(tree / "lib/scripts") + sep() + "tool.pl\"");
+    // An existing script: its short form, file name included.
+    tree.writeFile("lib/scripts/longer-name.pl", "");
+    EXPECT_EQ(leadingItemsOf("longer-name"), head + shortForm(tree / "lib/scripts/longer-name.pl") + "\"");
     tree.writeFile("cmd/tool.pl", "");
-    EXPECT_EQ(leadingItemsOf("tool"), head + tree / "cmd/tool.pl" + "\"");
+    EXPECT_EQ(leadingItemsOf("tool"), head + shortForm(tree / "cmd/tool.pl") + "\"");
     tree.writeFile("cmd/a.pl", "");
-    EXPECT_EQ(leadingItemsOf("a.b"), head + tree / "cmd/a.pl" + "\"");
+    EXPECT_EQ(leadingItemsOf("a.b"), head + shortForm(tree / "cmd/a.pl") + "\"");
 }
 
 // The fallback lies in the cmd directory, on every platform.

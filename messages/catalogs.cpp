@@ -14,7 +14,7 @@ const MessageText* const lineTexts[] = {
     &msgAmbiguousOption,   &msgAmbiguousContinuation, &msgUnknownOption,        &msgCreateProcessFailed,
     &msgCannotStart,       &msgInterpreterNotFound,   &msgPathTooLong,          &msgPrecedingCommandLine,
     &msgFollowingCommandLine, &msgErrorPrefix,        &msgInfo,                 &msgProductVersion,
-    &msgCurrentSettings,   &msgPathToCmd,
+    &msgCurrentSettings,   &msgPathToCmd,             &msgCommandLineTooLong,   &msgBestFitCharacter,
 };
 static_assert(sizeof lineTexts / sizeof lineTexts[0] == catalogLineTextCount, "every line text is in the table");
 static_assert(catalogTextCount - catalogLineTextCount - catalogStatusTextCount == shortProductNameCount,

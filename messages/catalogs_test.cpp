@@ -25,7 +25,8 @@ TEST(Catalogs, GermanCatalogsCoverEveryTranslatedText)
                                       msgCreateProcessFailed,  msgPrecedingCommandLine,  msgFollowingCommandLine,
                                       msgErrorPrefix,          msgInfo,                  msgProductVersion,
                                       msgCurrentSettings,      msgPathToCmd,             msgCannotStart,
-                                      msgInterpreterNotFound,  msgPathTooLong};
+                                      msgInterpreterNotFound,  msgPathTooLong,           msgCommandLineTooLong,
+                                      msgBestFitCharacter};
     // Statuses 1 to 10 and, for 0, the fallback text.
     for (int status = 0; status <= 10; ++status)
         texts.push_back({"Message", {statusMessage(statusFromCode(status)), ""}});

@@ -34,6 +34,14 @@ inline constexpr MessageText msgInterpreterNotFound = {
                                   "%1 is a path")};
 inline constexpr MessageText msgPathTooLong = {
     "Message", LAUNCHER_TEXT3("Message", "ERROR: Path too long for this system: %1\n", "%1 is a path")};
+inline constexpr MessageText msgCommandLineTooLong = {
+    "Message", LAUNCHER_TEXT3("Message", "ERROR: Command line too long for this system: %1 characters, at most %2\n",
+                              "%1 and %2 are numbers of characters")};
+inline constexpr MessageText msgBestFitCharacter = {
+    "Message", LAUNCHER_TEXT3("Message",
+                              "ERROR: Character %1 at position %2 of the command line would change the arguments "
+                              "in the system's code page\n",
+                              "%1 is a character such as U+FF02, %2 its position in the command line")};
 inline constexpr MessageText msgPrecedingCommandLine = {
     "Message", LAUNCHER_TEXT3("Message", "The preceding command-line caused an error\n", "")};
 inline constexpr MessageText msgFollowingCommandLine = {

@@ -92,9 +92,10 @@ Status platformReadLink(const char* path, OwnedString& target);
 int platformReadFileStart(const char* path, char* buffer, int size);
 
 // The raw command line of this process, as one 8-bit string in the local
-// code page exactly as the process was started: on POSIX the Windows
-// rendering of the original argument vector. Status::NoMemory when it could
-// not be put together.
+// code page exactly as the process was started: on Windows the wide command
+// line converted whole (a character the local code page lacks becomes "?",
+// never a look-alike); on POSIX the Windows rendering of the original
+// argument vector. Status::NoMemory when it could not be put together.
 Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line);
 
 // Short (8.3) form of an existing path written into buffer. Returns its
@@ -122,6 +123,32 @@ int platformPutEnv(OwnedString entry);
 // The system's text for an error number of this layer (errno on POSIX,
 // GetLastError on Windows), without a trailing line feed.
 Status platformErrorText(int error, OwnedString& text);
+
+// Why a child's command line is not handed to the system.
+enum class LineRefusal {
+    None,
+    TooLong, // longer than the system takes (Windows: CreateProcess's limit)
+    BestFit, // a character the system's ANSI code page would turn into a
+             // byte that changes how a child reading the line in that code
+             // page splits it
+};
+
+struct LineCheck {
+    LineRefusal refusal = LineRefusal::None;
+    std::size_t length = 0;      // TooLong: the line's length in characters
+    std::size_t limit = 0;       // TooLong: the longest line the system takes
+    std::size_t position = 0;    // BestFit: the character's position, from 1
+    std::uint32_t character = 0; // BestFit: its code point
+};
+
+// Checks a child's command line before the start. Windows: its length in
+// UTF-16 characters against CreateProcess's limit; and, where the system's
+// ANSI code page is not UTF-8, every character that the code page holds
+// only by "best fit" and that would become a double quote, a blank or a
+// tab, or a backslash before a quote. A character the code page holds
+// itself passes. POSIX: nothing is refused. Status::NoMemory when the check
+// could not be made.
+Status platformCheckCommandLine(const char* commandLine, LineCheck& check);
 
 // How a child run ended.
 enum class SpawnEnd {

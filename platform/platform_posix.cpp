@@ -289,6 +289,14 @@ Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& li
     return Status::Ok;
 }
 
+// POSIX passes the arguments as a vector: no line limit of its own (the
+// system's argument size limit fails the start itself), no code page.
+Status platformCheckCommandLine(const char*, LineCheck& check)
+{
+    check = LineCheck();
+    return Status::Ok;
+}
+
 std::uint32_t platformShortPath(const char*, char*, std::uint32_t)
 {
     return 0;

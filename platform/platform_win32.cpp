@@ -1,4 +1,4 @@
-// The Windows side: the process's own command line, CreateProcessA, short
+// The Windows side: the process's own command line, CreateProcessW, short
 // (8.3) path names and the C runtime's environment.
 #include "platform/platform.h"
 
@@ -79,6 +79,119 @@ std::unique_ptr<wchar_t, ModuleFree> longWidePath(const char* path)
 bool tooLongForTheNarrowFunctions(const char* path)
 {
     return std::strlen(path) >= MAX_PATH;
+}
+
+using WideText = std::unique_ptr<wchar_t, ModuleFree>;
+
+// The text in the local code page as wide characters; length receives their
+// count without the final null. Null when memory ran out or the text cannot
+// be converted.
+WideText wideFromLocal(const char* text, std::size_t* length)
+{
+    int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (size <= 0)
+        return nullptr;
+    WideText wide(static_cast<wchar_t*>(launcherAlloc(static_cast<std::size_t>(size) * sizeof(wchar_t))));
+    if (!wide || MultiByteToWideChar(CP_ACP, 0, text, -1, wide.get(), size) != size)
+        return nullptr;
+    if (length)
+        *length = static_cast<std::size_t>(size - 1);
+    return wide;
+}
+
+// CreateProcess takes a command line of at most 32,767 characters, its
+// final null included.
+constexpr std::size_t longestCommandLine = 32766;
+
+// The code page in which a program without a UTF-8 manifest reads its
+// command line: the system's, whatever the launcher's own manifest made of
+// its process. Systems that know no locale name for the system's locale
+// (Wine 8) still know its number. 0 when the system does not say.
+UINT systemAnsiCodePage()
+{
+    constexpr LCTYPE query = LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER;
+    DWORD codePage = 0;
+    LPWSTR answer = reinterpret_cast<LPWSTR>(&codePage);
+    constexpr int answerSize = sizeof codePage / sizeof(wchar_t);
+    if (GetLocaleInfoEx(LOCALE_NAME_SYSTEM_DEFAULT, query, answer, answerSize) == 0 &&
+        GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, query, answer, answerSize) == 0)
+        return 0;
+    return codePage;
+}
+
+// The single byte the code page turns the character into only by best fit,
+// or 0 when it holds the character itself (or has no byte for it at all, or
+// turns it into more than one).
+char bestFitByte(UINT codePage, const wchar_t* character, int units)
+{
+    char plain[8], strict[8];
+    int plainLength = WideCharToMultiByte(codePage, 0, character, units, plain, sizeof plain, nullptr, nullptr);
+    if (plainLength != 1 || (plain[0] & 0x80))
+        return 0;
+    BOOL defaulted = FALSE;
+    int strictLength =
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, character, units, strict, sizeof strict, nullptr, &defaulted);
+    // A code page that takes no WC_NO_BEST_FIT_CHARS: a non-ASCII character
+    // that became ASCII was fitted.
+    if (strictLength == 0 || defaulted || strictLength != plainLength || strict[0] != plain[0])
+        return plain[0];
+    return 0;
+}
+
+bool isSurrogatePair(const wchar_t* p)
+{
+    return p[0] >= 0xD800 && p[0] < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000;
+}
+
+// The byte a child reading the line in the code page sees for the character
+// at p (units: 1, or 2 for a surrogate pair).
+char byteSeen(UINT codePage, const wchar_t* p, int units)
+{
+    if (units == 1 && p[0] < 0x80)
+        return static_cast<char>(p[0]);
+    return bestFitByte(codePage, p, units);
+}
+
+int unitsAt(const wchar_t* p)
+{
+    return isSurrogatePair(p) ? 2 : 1;
+}
+
+// True when the backslash at p (seen so) is one of a run that a quote
+// follows: then it changes how the quote is read.
+bool backslashBeforeQuote(UINT codePage, const wchar_t* p)
+{
+    for (p += unitsAt(p); *p; p += unitsAt(p)) {
+        char seen = byteSeen(codePage, p, unitsAt(p));
+        if (seen != '\\')
+            return seen == '"';
+    }
+    return false;
+}
+
+void findBestFit(const wchar_t* line, UINT codePage, LineCheck& check)
+{
+    // Most lines hold only characters the code page has: one call says so.
+    BOOL defaulted = FALSE;
+    if (WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, line, -1, nullptr, 0, nullptr, &defaulted) > 0 &&
+        !defaulted)
+        return;
+    std::size_t position = 0;
+    for (const wchar_t* p = line; *p; p += unitsAt(p)) {
+        ++position;
+        int units = unitsAt(p);
+        if (units == 1 && p[0] < 0x80)
+            continue;
+        char seen = bestFitByte(codePage, p, units);
+        if (seen == '"' || seen == ' ' || seen == '\t' || (seen == '\\' && backslashBeforeQuote(codePage, p))) {
+            check.refusal = LineRefusal::BestFit;
+            check.position = position;
+            check.character = units == 2 ? 0x10000 + ((static_cast<std::uint32_t>(p[0]) - 0xD800) << 10) +
+                                               (static_cast<std::uint32_t>(p[1]) - 0xDC00)
+                                         : static_cast<std::uint32_t>(p[0]);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -310,9 +423,43 @@ void platformUnlockDirectory(std::intptr_t lock)
         CloseHandle(reinterpret_cast<HANDLE>(lock));
 }
 
+// GetCommandLineA holds at most 65,535 bytes: the wide line is whole.
 Status platformRawCommandLine(const ProcessArguments&, OwnedString& line)
 {
-    return stringDuplicate(line, GetCommandLineA());
+    line.reset();
+    const wchar_t* wide = GetCommandLineW();
+    // No look-alike may stand in for a missing character: a best-fitted
+    // quote would change the split. UTF-8 takes no such flag and lacks nothing.
+    DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    int size = WideCharToMultiByte(CP_ACP, flags, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return stringDuplicate(line, "");
+    OwnedString narrow(static_cast<char*>(launcherAlloc(static_cast<std::size_t>(size))));
+    if (!narrow)
+        return Status::NoMemory;
+    if (WideCharToMultiByte(CP_ACP, flags, wide, -1, narrow.get(), size, nullptr, nullptr) != size)
+        return stringDuplicate(line, "");
+    line = std::move(narrow);
+    return Status::Ok;
+}
+
+Status platformCheckCommandLine(const char* commandLine, LineCheck& check)
+{
+    check = LineCheck();
+    std::size_t length = 0;
+    WideText wide = wideFromLocal(commandLine, &length);
+    if (!wide)
+        return Status::NoMemory;
+    if (length > longestCommandLine) {
+        check.refusal = LineRefusal::TooLong;
+        check.length = length;
+        check.limit = longestCommandLine;
+        return Status::Ok;
+    }
+    UINT codePage = systemAnsiCodePage();
+    if (codePage != 0 && codePage != CP_UTF8)
+        findBestFit(wide.get(), codePage, check);
+    return Status::Ok;
 }
 
 std::uint32_t platformShortPath(const char* path, char* buffer, std::uint32_t size)
@@ -390,10 +537,15 @@ Status platformErrorText(int error, OwnedString& text)
 
 SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
 {
-    // CreateProcessA would take a bare name from the current directory.
+    // CreateProcess would take a bare name from the current directory.
     if (!std::strpbrk(program, "\\/:"))
         return {SpawnEnd::NotCreated, 0, ERROR_FILE_NOT_FOUND};
-    STARTUPINFOA startup;
+    // The wide function takes the line whole, whatever its characters.
+    WideText wideProgram = wideFromLocal(program, nullptr);
+    WideText wideLine = wideFromLocal(commandLine, nullptr);
+    if (!wideProgram || !wideLine)
+        return {SpawnEnd::NoMemory, 0, ERROR_NOT_ENOUGH_MEMORY};
+    STARTUPINFOW startup;
     ZeroMemory(&startup, sizeof startup);
     // The size of the structure on this architecture.
     startup.cb = sizeof startup;
@@ -405,9 +557,7 @@ SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
     // before it is in the job; without one it starts as it always did.
     HANDLE job = createKillOnCloseJob();
     DWORD flags = NORMAL_PRIORITY_CLASS | (job ? CREATE_SUSPENDED : 0);
-    // CreateProcessA does not write to the command line; only the wide
-    // version may.
-    if (!CreateProcessA(program, const_cast<char*>(commandLine), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+    if (!CreateProcessW(wideProgram.get(), wideLine.get(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
                         &startup, &process)) {
         int error = static_cast<int>(GetLastError());
         if (job)

@@ -48,13 +48,43 @@ std::size_t renderArgument(const char* arg, char* out)
     return n;
 }
 
+// Writes argument 0, which the runtime reads as a program name: quotes
+// only group and backslashes are literal. Quoted when empty or holding a
+// blank or a quote; a quote of its own cannot be carried and is written
+// twice, which closes and reopens the quotes, so the name keeps its
+// boundary.
+std::size_t renderProgramName(const char* arg, char* out)
+{
+    if (!needsQuotes(arg))
+        return renderArgument(arg, out);
+    std::size_t n = 0;
+    auto put = [&](char c) {
+        if (out)
+            out[n] = c;
+        ++n;
+    };
+    put('"');
+    for (const char* p = arg; *p; ++p) {
+        if (*p == '"')
+            put('"');
+        put(*p);
+    }
+    put('"');
+    return n;
+}
+
+std::size_t renderAt(int index, const char* arg, char* out)
+{
+    return index == 0 ? renderProgramName(arg, out) : renderArgument(arg, out);
+}
+
 } // namespace
 
 std::size_t windowsRenderedLength(int argc, const char* const* argv)
 {
     std::size_t n = 0;
     for (int i = 0; i < argc; ++i)
-        n += renderArgument(argv[i], nullptr) + (i > 0 ? 1 : 0);
+        n += renderAt(i, argv[i], nullptr) + (i > 0 ? 1 : 0);
     return n;
 }
 
@@ -64,7 +94,7 @@ void windowsRenderCommandLine(int argc, const char* const* argv, char* out)
     for (int i = 0; i < argc; ++i) {
         if (i > 0)
             out[n++] = ' ';
-        n += renderArgument(argv[i], out + n);
+        n += renderAt(i, argv[i], out + n);
     }
     out[n] = '\0';
 }

@@ -13,7 +13,10 @@ std::size_t windowsRenderedLength(int argc, const char* const* argv);
 // an argument is quoted only when it is empty or holds a space, tab, line
 // feed, vertical tab or double quote; inside quotes a double quote becomes \"
 // and backslashes are doubled only before a double quote or the closing
-// quote. Arguments are joined by single spaces. out must hold
+// quote. Argument 0 is written as the runtime reads a program name: quoted
+// under the same condition, with backslashes as they are and each quote of
+// its own written twice (it is lost, its boundary kept). Arguments are
+// joined by single spaces. out must hold
 // windowsRenderedLength() + 1 bytes.
 void windowsRenderCommandLine(int argc, const char* const* argv, char* out);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,9 +34,19 @@ TEST(WindowsArgs, RenderQuotesOnlyWhenNeeded)
         {{"tool", "a\\\"b"}, "tool \"a\\\\\\\"b\""},
         {{"tool", "tab\there", "v\vt", "n\nl"}, "tool \"tab\there\" \"v\vt\" \"n\nl\""},
         {{"C:\\x y\\tool.exe", "x"}, "\"C:\\x y\\tool.exe\" x"},
+        // Argument 0 is read as a program name: backslashes stay single,
+        // and a quote of its own only keeps the name's boundary.
+        {{"C:\\my dir\\", "x"}, "\"C:\\my dir\\\" x"},
+        {{"/srv/q\"x/tool", "x"}, "\"/srv/q\"\"x/tool\" x"},
+        {{"", "x"}, "\"\" x"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(renderWindows(c.args), c.line);
+        // Read back, argument 0 loses only its quotes.
+        std::vector<std::string> back = c.args;
+        back[0].erase(std::remove(back[0].begin(), back[0].end(), '"'), back[0].end());
+        EXPECT_EQ(split(c.line), back) << c.line;
+    }
 }
 
 TEST(WindowsArgs, SplitByTheRuntimeRules)

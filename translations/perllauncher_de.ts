@@ -140,5 +140,19 @@
         <translation>FEHLER: Pfad zu lang für dieses System: %1
 </translation>
     </message>
+    <message>
+        <source>ERROR: Command line too long for this system: %1 characters, at most %2
+</source>
+        <comment>%1 and %2 are numbers of characters</comment>
+        <translation>FEHLER: Befehlszeile zu lang für dieses System: %1 Zeichen, höchstens %2
+</translation>
+    </message>
+    <message>
+        <source>ERROR: Character %1 at position %2 of the command line would change the arguments in the system&apos;s code page
+</source>
+        <comment>%1 is a character such as U+FF02, %2 its position in the command line</comment>
+        <translation>FEHLER: Zeichen %1 an Position %2 der Befehlszeile würde in der Codepage des Systems die Argumente verändern
+</translation>
+    </message>
 </context>
 </TS>

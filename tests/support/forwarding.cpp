@@ -41,7 +41,8 @@ std::vector<std::string> tailTokens(const std::string& raw)
         std::size_t backslashes = 0;
         for (; i < raw.size() && (!blank(raw[i]) || inside); ++i) {
             char c = raw[i];
-            if (c == '"' && backslashes % 2 == 0)
+            // Argument 0 is a program name: every quote toggles.
+            if (c == '"' && (first || backslashes % 2 == 0))
                 inside = !inside;
             backslashes = c == '\\' ? backslashes + 1 : 0;
             token += c;
@@ -88,6 +89,53 @@ std::vector<std::string> splitWindows(const std::string& line)
     return std::vector<std::string>(argv.begin(), argv.begin() + argc);
 }
 
+std::vector<std::string> splitWindowsBefore2008(const std::string& line)
+{
+    std::vector<std::string> args(1);
+    std::size_t i = 0;
+    bool inside = false;
+    for (; i < line.size() && (inside || !blank(line[i])); ++i) {
+        if (line[i] == '"')
+            inside = !inside;
+        else
+            args[0] += line[i];
+    }
+    inside = false;
+    for (;;) {
+        while (i < line.size() && blank(line[i]))
+            ++i;
+        if (i == line.size())
+            return args;
+        std::string arg;
+        while (i < line.size() && (inside || !blank(line[i]))) {
+            std::size_t backslashes = 0;
+            while (i < line.size() && line[i] == '\\') {
+                ++backslashes;
+                ++i;
+            }
+            if (i < line.size() && line[i] == '"') {
+                arg.append(backslashes / 2, '\\');
+                if (backslashes % 2 == 1) {
+                    arg += '"';
+                } else if (inside && i + 1 < line.size() && line[i + 1] == '"') {
+                    // The older rule: a literal quote, and the quotes end.
+                    arg += '"';
+                    ++i;
+                    inside = false;
+                } else {
+                    inside = !inside;
+                }
+                ++i;
+            } else {
+                arg.append(backslashes, '\\');
+                if (i < line.size() && (inside || !blank(line[i])))
+                    arg += line[i++];
+            }
+        }
+        args.push_back(arg);
+    }
+}
+
 std::string checkForwarding(const std::string& raw, const std::vector<std::string>& leading,
                             const std::string& childLine)
 {
@@ -97,9 +145,12 @@ std::string checkForwarding(const std::string& raw, const std::vector<std::strin
     std::vector<std::string> forwarded = forwardedArguments(raw);
     expected.insert(expected.end(), forwarded.begin(), forwarded.end());
     std::vector<std::string> args = splitWindows(childLine);
-    if (args == expected)
-        return "";
-    return "the child receives" + listed(args) + "\nexpected" + listed(expected);
+    if (args != expected)
+        return "the child receives" + listed(args) + "\nexpected" + listed(expected);
+    std::vector<std::string> older = splitWindowsBefore2008(childLine);
+    if (older != expected)
+        return "a runtime of the older rule gives the child" + listed(older) + "\nexpected" + listed(expected);
+    return "";
 }
 
 ForwardingCase forwardingCase(const std::string& bytes)

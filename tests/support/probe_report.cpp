@@ -43,6 +43,10 @@ ProbeReport parseProbe(const std::string& out)
             report.args.push_back(unescape(line.substr(eq + 1)));
         } else if (line.rfind("split[", 0) == 0) {
             report.split.push_back(unescape(line.substr(eq + 1)));
+        } else if (line.rfind("shell[", 0) == 0) {
+            report.shell.push_back(unescape(line.substr(eq + 1)));
+        } else if (line.rfind("older[", 0) == 0) {
+            report.older.push_back(unescape(line.substr(eq + 1)));
         } else if (line.rfind("ORL", 0) == 0 && eq != std::string::npos) {
             report.vars[line.substr(0, eq)] = unescape(line.substr(eq + 1));
         }

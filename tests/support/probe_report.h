@@ -10,6 +10,8 @@ struct ProbeReport {
     std::string commandLine;                 // its raw command line
     std::vector<std::string> args;           // as its C runtime split them
     std::vector<std::string> split;          // as the launcher's own splitter reads the raw line
+    std::vector<std::string> shell;          // rules probe: as CommandLineToArgvW splits it
+    std::vector<std::string> older;          // rules probe: as the older runtime rule splits it
     std::map<std::string, std::string> vars; // absent: the variable was unset
 };
 

@@ -18,6 +18,16 @@ void drain(HANDLE pipe, std::string* sink)
         sink->append(buffer, n);
 }
 
+// The text in this program's code page as wide characters.
+std::wstring wide(const std::string& text)
+{
+    std::wstring out(text.size(), L'\0');
+    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                                static_cast<int>(out.size()));
+    out.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    return out;
+}
+
 } // namespace
 
 WinRun runWindows(const std::string& application, const std::string& commandLine, const std::string& cwd)
@@ -30,7 +40,7 @@ WinRun runWindows(const std::string& application, const std::string& commandLine
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
 
-    STARTUPINFOA startup;
+    STARTUPINFOW startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -39,14 +49,15 @@ WinRun runWindows(const std::string& application, const std::string& commandLine
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process;
     ZeroMemory(&process, sizeof process);
-    std::string line = commandLine;
-    BOOL created = CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
+    // What CreateProcessA does, without a limit of its own on the line's length.
+    std::wstring program = wide(application), line = wide(commandLine), directory = wide(cwd);
+    BOOL created = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  cwd.empty() ? nullptr : directory.c_str(), &startup, &process);
     DWORD error = created ? 0 : GetLastError();
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (!created) {
-        run.err = "CreateProcessA failed, error " + std::to_string(error);
+        run.err = "CreateProcessW failed, error " + std::to_string(error);
         CloseHandle(outRead);
         CloseHandle(errRead);
         return run;

@@ -11,8 +11,9 @@ struct WinRun {
     std::string err;
 };
 
-// application: the file to run; commandLine: passed unchanged; cwd: empty
-// for the current directory. The environment is this process's.
+// application: the file to run; commandLine: passed unchanged (in this
+// program's code page, of any length the system takes); cwd: empty for the
+// current directory. The environment is this process's.
 WinRun runWindows(const std::string& application, const std::string& commandLine, const std::string& cwd = "");
 
 // Runs a POSIX shell command line from inside Wine (which starts POSIX

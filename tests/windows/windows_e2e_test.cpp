@@ -1,4 +1,4 @@
-// The Windows launcher under Wine: real CreateProcessA command lines, real
+// The Windows launcher under Wine: real CreateProcess command lines, real
 // 8.3 short names, the Windows C runtime's own argument split.
 #include "support/argument_vectors.h"
 #include "support/cmdline_examples.h"
@@ -124,7 +124,7 @@ TEST_F(WindowsSuite, ShortNamesAreReal)
 }
 
 // Every row of the command-line table, checked byte for byte against what
-// the child's GetCommandLineA gives, against the arguments the Windows C
+// the child's command line holds, against the arguments the Windows C
 // runtime split from it, and against the launcher's own splitter.
 TEST_F(WindowsSuite, CommandLineTableThroughCreateProcess)
 {
