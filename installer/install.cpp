@@ -62,7 +62,8 @@ std::string shownIn(const Run& run, const std::string& name)
 
 void fail(Run& run, const char* what, const std::string& shownPath, FsError error)
 {
-    run.err << "install-commands: cannot " << what << ' ' << shownPath << ": " << fsErrorText(error) << '\n';
+    run.err << "install-commands: cannot " << what << ' ' << shownPath << ": " << fsErrorText(error)
+            << (fsErrorMayBeInUse(error) ? " (it may be in use: close what holds it and run again)\n" : "\n");
     ++run.counts.failed;
 }
 

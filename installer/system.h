@@ -23,6 +23,8 @@ struct FsError {
 std::string fsErrorText(FsError error);
 // The error a missing file gives, to tell "not there" from other failures.
 bool fsErrorIsMissing(FsError error);
+// True for an error that another program holding the file can cause.
+bool fsErrorMayBeInUse(FsError error);
 // The error for a name longer than the file system takes.
 FsError fsNameTooLong();
 

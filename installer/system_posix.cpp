@@ -94,6 +94,11 @@ bool fsErrorIsMissing(FsError error)
     return error.code == ENOENT;
 }
 
+bool fsErrorMayBeInUse(FsError error)
+{
+    return error.code == ETXTBSY || error.code == EBUSY;
+}
+
 FsError fsNameTooLong()
 {
     return FsError{ENAMETOOLONG};

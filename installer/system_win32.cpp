@@ -176,6 +176,11 @@ bool missingOrTooLong(DWORD code)
 
 } // namespace
 
+bool fsErrorMayBeInUse(FsError error)
+{
+    return inUse(static_cast<DWORD>(error.code));
+}
+
 FsError fsNameTooLong()
 {
     return FsError{ERROR_FILENAME_EXCED_RANGE};
