@@ -394,7 +394,7 @@ bool openPlaces(Run& run, Directory& root)
     error = openDirectory(request.target.u8string(), target);
     if (!error && entryKind(target, "cmd", false) == EntryKind::SymbolicLink) {
         run.err << "install-commands: refusing " << shown(run.cmdPath)
-                << ": it is a symbolic link; give the directory it leads to as the target\n";
+                << ": it is a symbolic link; give as the target the directory whose cmd/ is a real directory\n";
         return false;
     }
     if (!error)

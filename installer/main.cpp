@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -197,11 +198,19 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
 int main(int argc, char** argv)
 {
+    guardStandardDescriptors();
     LineOutput outBuffer(stdout);
     LineOutput errBuffer(stderr);
     std::ostream out(&outBuffer);
     std::ostream err(&errBuffer);
-    int status = run(programArguments(argc, argv), out, err);
+    int status = 1;
+    // Every file operation reports through its result; what is left to
+    // throw is running out of memory, which ends the run with a reason.
+    try {
+        status = run(programArguments(argc, argv), out, err);
+    } catch (const std::exception& error) {
+        err << "install-commands: stopped: " << error.what() << '\n';
+    }
     std::string reason;
     if (!outBuffer.finish(reason)) {
         err << "install-commands: cannot write standard output: " << reason << '\n';

@@ -115,6 +115,11 @@ enum class Privilege { Unchanged, Dropped, Refused };
 Privilege dropPrivilegeFor(const Directory& directory, const std::string& shownPath, std::string& note,
                            std::string& refusal);
 
+// Puts a read-only null device on each of the standard descriptors 0, 1, 2
+// that is closed, before any file is opened: a file the installer opens
+// never becomes standard output, and writing to it still fails.
+void guardStandardDescriptors();
+
 // The program's arguments (after argument 0) as UTF-8.
 std::vector<std::string> programArguments(int argc, char** argv);
 // True where "/?" asks for help (Windows).

@@ -445,6 +445,11 @@ Privilege dropPrivilegeFor(const Directory&, const std::string&, std::string&, s
     return Privilege::Unchanged;
 }
 
+void guardStandardDescriptors()
+{
+    // Handles of files the installer opens are never standard handles.
+}
+
 std::vector<std::string> programArguments(int, char**)
 {
     // The wide command line, so that every character arrives whatever the

@@ -188,7 +188,10 @@ check "once it can be read, only the command whose script went is pruned" \
 set +e
 "$install" --help > /dev/full 2>"$work/err"; help_status=$?
 "$install" "$root" > /dev/full 2>>"$work/err"; run_status=$?
+"$install" --version >&- 2>"$work/closed"; closed_status=$?
 set -e
+check "a closed standard output fails the run" \
+  test $closed_status -eq 1 -a "$(cat "$work/closed")" = "install-commands: cannot write standard output: Bad file descriptor"
 check "--help on a full device fails" test $help_status -eq 1
 check "a run on a full device fails" test $run_status -eq 1
 check "and says why" test "$(grep -c 'cannot write standard output: No space left on device' "$work/err")" -eq 2
