@@ -54,32 +54,35 @@ chown -R nobody:nogroup "$suite"
 # The attacker: links at the scratch names the moment they appear, at the
 # temporary names of the previous version, commands removed so that every
 # run has work to do, and cmd/ itself now and then a link to the victims.
-cat > "$work/plant.sh" <<'EOF'
-suite=$1 victims=$2
-cd "$suite"
-n=0
-while :; do
-  for f in cmd/.install-commands-*; do
-    [ -e "$f" ] || [ -L "$f" ] || continue
-    ln -sfn "$victims/secret" "$f" 2>/dev/null
-  done
-  for i in 1 2 3 4 5; do
-    ln -sfn "$victims/secret" "cmd/.s$i.install-commands-new" 2>/dev/null
-    rm -f "cmd/s$i" 2>/dev/null
-  done
-  n=$((n + 1))
-  if [ $((n % 50)) -eq 0 ] && mv cmd cmd.away 2>/dev/null; then
-    ln -sfn "$victims" cmd
-    sleep 0.01
-    rm -f cmd
-    mv cmd.away cmd
-  fi
-done
+cat > "$work/plant.pl" <<'EOF'
+# As fast as it can, and atomically (a link renamed over the name): the
+# installer's names become links to the victim the moment they exist.
+my ($suite, $victims) = @ARGV;
+chdir $suite or die;
+my @fixed = map { "cmd/.s$_.install-commands-new" } 1 .. 5;
+push @fixed, "cmd/.perllauncher.install-commands-new";
+for (my $n = 0;; ++$n) {
+    opendir(my $dir, "cmd") or next;
+    my @scratch = map { "cmd/$_" } grep { /^\.install-commands-/ } readdir $dir;
+    closedir $dir;
+    for my $name (@fixed, @scratch) {
+        symlink("$victims/secret", "cmd/.plant") and rename("cmd/.plant", $name);
+    }
+    unlink map { "cmd/s$_" } 1 .. 5 if $n % 20 == 0;
+    if ($n % 500 == 0 && rename("cmd", "cmd.away")) {
+        symlink($victims, "cmd");
+        select(undef, undef, undef, 0.02);
+        unlink "cmd";
+        rename("cmd.away", "cmd");
+    }
+}
 EOF
-"${as_nobody[@]}" bash "$work/plant.sh" "$suite" "$victims" >/dev/null 2>&1 &
+"${as_nobody[@]}" perl "$work/plant.pl" "$suite" "$victims" >/dev/null 2>&1 &
 helpers+=($!)
 outcomes=""
 for i in $(seq 1 25); do
+  # Now and then the target's copy of the launcher must be made again.
+  [ $((i % 5)) -eq 0 ] && rm -f "$suite/cmd/perllauncher"
   out=$("$install" "$root" "$suite" 2>&1) && outcomes+="0" || outcomes+="1"
   if ! grep -q "working as nobody" <<<"$out" && ! grep -q "symbolic link" <<<"$out"; then
     echo "$out"
@@ -94,6 +97,9 @@ check "every file outside cmd/ is as it was" test "$(snapshot)" = "$before"
 check "some runs did their work" grep -q 0 <<<"$outcomes"
 check "what root made in cmd/ belongs to the owner" \
   test -z "$(find "$suite/cmd" -mindepth 1 \( ! -user nobody \) -print)"
+# The owner clears what the attacker left in the owner's own cmd/ (links it
+# got renamed into place, the record among them).
+"${as_nobody[@]}" find "$suite/cmd" -maxdepth 1 -type l ! -lname perllauncher -delete
 out=$("$install" "$root" "$suite" 2>&1)
 check "a quiet run afterwards says whose rights it used" grep -q -F "working as nobody, the owner of $suite/cmd" <<<"$out"
 check "and gives every script its command" \
@@ -165,6 +171,17 @@ check "within the bound" test $took -le 5
 check "naming the lock while it waits and when it gives up" test "$(grep -v '^install-commands: working as' <<<"$out")" = \
 "install-commands: waiting for $lock, which another run holds
 install-commands: gave up after 2 s waiting for $lock, which another run still holds"
+
+# A dry run meets what a real run would: here a cmd/ it may not write.
+: > "$root/cmd/nobodys.pl"
+set +e
+dry=$("${as_nobody[@]}" "$install" --dry-run "$root" 2>&1); dry_status=$?
+real=$("${as_nobody[@]}" "$install" "$root" 2>&1); real_status=$?
+set -e
+rm "$root/cmd/nobodys.pl"
+check "a dry run without write access fails" test $dry_status -eq 1
+check "naming the command and the reason" grep -q -F "cannot write $root/cmd/nobodys: Permission denied" <<<"$dry"
+check "as the real run does" test $real_status -eq 1 -a -n "$(grep -F 'Permission denied' <<<"$real")"
 
 # A script directory that cannot be read prunes nothing.
 for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null || true; done
