@@ -34,6 +34,11 @@ struct Script {
 
 // The state of one run, handed from step to step.
 struct Run {
+    Run(const InstallRequest& request, std::ostream& out, std::ostream& err, InstallCounts& counts)
+        : request(request), out(out), err(err), counts(counts), cmdPath(request.target / "cmd")
+    {
+    }
+
     const InstallRequest& request;
     std::ostream& out;
     std::ostream& err;
@@ -493,7 +498,7 @@ bool carriesLauncherMarker(const fs::path& file)
 
 int installCommands(const InstallRequest& request, std::ostream& out, std::ostream& err, InstallCounts& counts)
 {
-    Run run{request, out, err, counts, request.target / "cmd", {}, {}, 0755, {}, {}, {}, true, {}, false};
+    Run run(request, out, err, counts);
     Directory root;
     Directory launcherDirectory;
     DirectoryLock lock;
@@ -543,7 +548,7 @@ int installCommands(const InstallRequest& request, std::ostream& out, std::ostre
 int listCommands(const InstallRequest& request, std::ostream& out, std::ostream& err)
 {
     InstallCounts counts;
-    Run run{request, out, err, counts, request.target / "cmd", {}, {}, 0755, {}, {}, {}, true, {}, false};
+    Run run(request, out, err, counts);
     Directory root;
     bool recordFound = false;
     if (!openPlaces(run, root) || !dropPrivilege(run) || !loadRecord(run, recordFound))
