@@ -1,268 +1,452 @@
 #include "installer/install.h"
 
+#include "installer/record.h"
+#include "installer/system.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <set>
-#include <system_error>
+#include <map>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t chunkSize = 1 << 16;
-
 // No launcher is this large: a bigger file at a command's name is not read
 // through in search of the marker.
-constexpr std::uintmax_t largestLauncher = std::uintmax_t{64} << 20;
+constexpr std::uint64_t largestLauncher = std::uint64_t{64} << 20;
+
+// A record larger than this is not one the installer wrote.
+constexpr std::uint64_t largestRecord = std::uint64_t{16} << 20;
+
+// What a name in cmd/ holds, as far as the installer is concerned.
+enum class Found {
+    Missing,
+    CurrentLink,    // a symbolic link to the launcher beside it
+    CurrentCopy,    // a file with the launcher's bytes
+    OtherLauncher,  // a file with another launcher version
+    ForeignLink,    // a symbolic link the installer does not make
+    NotLauncher,    // anything else
+};
+
+struct Script {
+    std::string command; // the command's file name
+};
 
 // The state of one run, handed from step to step.
 struct Run {
+    Run(const InstallRequest& request, std::ostream& out, std::ostream& err, InstallCounts& counts)
+        : request(request), out(out), err(err), counts(counts), cmdPath(request.target / "cmd")
+    {
+    }
+
     const InstallRequest& request;
     std::ostream& out;
     std::ostream& err;
     InstallCounts& counts;
-    fs::path cmd;   // the target's cmd/ directory
-    fs::path local; // the launcher file in cmd/ that symbolic links name
+    fs::path cmdPath;           // the target's cmd/ directory, for showing
+    Directory cmd;
+    std::string launcherBytes;  // the launcher the commands run
+    unsigned launcherMode = 0755;
+    std::string localName;      // the launcher's file name in cmd/
+    std::vector<Entry> entries; // what cmd/ held when the run began
+    std::map<std::string, Script> scripts; // by the command's name key
+    bool scriptsComplete = true;           // every script directory was read
+    CommandRecord record;
+    bool recordChanged = false;
 };
-
-// What a file in cmd/ is made as.
-enum class Placement { LinkToLocal, HardLinkOrCopy, Copy };
 
 std::string shown(const fs::path& path)
 {
     return path.u8string();
 }
 
-void fail(Run& run, const char* what, const fs::path& path, const std::error_code& error)
+std::string shownIn(const Run& run, const std::string& name)
 {
-    run.err << "install-commands: cannot " << what << ' ' << shown(path) << ": " << error.message() << '\n';
+    return shown(run.cmdPath / fs::u8path(name));
+}
+
+void fail(Run& run, const char* what, const std::string& shownPath, FsError error)
+{
+    run.err << "install-commands: cannot " << what << ' ' << shownPath << ": " << fsErrorText(error)
+            << (fsErrorMayBeInUse(error) ? " (it may be in use: close what holds it and run again)\n" : "\n");
     ++run.counts.failed;
 }
 
-bool sameContent(const fs::path& a, const fs::path& b)
+bool endsWith(const std::string& name, const std::string& ending)
 {
-    std::error_code error;
-    if (fs::equivalent(a, b, error))
-        return true;
-    const auto sizeA = fs::file_size(a, error);
-    if (error)
-        return false;
-    const auto sizeB = fs::file_size(b, error);
-    if (error || sizeA != sizeB)
-        return false;
-    std::ifstream inA(a, std::ios::binary);
-    std::ifstream inB(b, std::ios::binary);
-    if (!inA || !inB)
-        return false;
-    std::vector<char> bufferA(chunkSize);
-    std::vector<char> bufferB(chunkSize);
-    for (;;) {
-        inA.read(bufferA.data(), chunkSize);
-        inB.read(bufferB.data(), chunkSize);
-        const auto gotA = inA.gcount();
-        if (gotA != inB.gcount() || std::memcmp(bufferA.data(), bufferB.data(), gotA) != 0)
-            return false;
-        if (gotA == 0 || !inA || !inB)
-            return inA.eof() && inB.eof() && !inA.bad() && !inB.bad();
+    const std::string nameKeyText = nameKey(name);
+    const std::string endingKey = nameKey(ending);
+    return nameKeyText.size() >= endingKey.size()
+        && nameKeyText.compare(nameKeyText.size() - endingKey.size(), endingKey.size(), endingKey) == 0;
+}
+
+bool sameName(const std::string& a, const std::string& b)
+{
+    return nameKey(a) == nameKey(b);
+}
+
+// The launcher's own names: the one the commands run and the usual one.
+bool isLauncherName(const Run& run, const std::string& name)
+{
+    return sameName(name, run.localName) || sameName(name, launcherFileStem + run.request.suffix);
+}
+
+Found examine(Run& run, const std::string& name)
+{
+    switch (entryKind(run.cmd, name, false)) {
+    case EntryKind::Missing:
+        return Found::Missing;
+    case EntryKind::SymbolicLink: {
+        std::string text;
+        if (!readLink(run.cmd, name, text) && text == run.localName)
+            return Found::CurrentLink;
+        return Found::ForeignLink;
     }
-}
-
-bool linksToLocal(const Run& run, const fs::path& path, const fs::file_status& status)
-{
-    if (!fs::is_symlink(status))
-        return false;
-    std::error_code error;
-    const fs::path text = fs::read_symlink(path, error);
-    return !error && text == run.local.filename();
-}
-
-bool isLauncher(const Run& run, const fs::path& path, const fs::file_status& status)
-{
-    return linksToLocal(run, path, status) || carriesLauncherMarker(path);
-}
-
-// The script a command runs: its name without the executable suffix and,
-// when it holds a dot, without the part from its last dot, then ".pl".
-bool hasScript(const Run& run, std::string name)
-{
-    const std::string& suffix = run.request.suffix;
-    if (!suffix.empty() && name.size() >= suffix.size()
-        && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        name.erase(name.size() - suffix.size());
-    const auto dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    const fs::path script = fs::u8path(name + ".pl");
-    std::error_code error;
-    return fs::is_regular_file(run.cmd / script, error)
-        || fs::is_regular_file(run.request.root / "lib" / "scripts" / script, error);
-}
-
-// Makes path into what placement says, through a temporary name beside it
-// and a rename, so that a command is never missing or half written.
-bool place(Run& run, const fs::path& path, Placement placement, std::string& how)
-{
-    fs::path temporary = run.cmd / fs::u8path("." + path.filename().u8string() + ".install-commands-new");
-    std::error_code error;
-    // The temporary name is the installer's own, and runs take turns (the
-    // command line holds a lock on cmd/): whatever a run that was cut off
-    // left there goes, half-written copies included.
-    const fs::file_status leftover = fs::symlink_status(temporary, error);
-    if (fs::is_directory(leftover)) {
-        run.err << "install-commands: cannot use " << shown(temporary) << ": a directory is in the way\n";
-        ++run.counts.failed;
-        return false;
+    case EntryKind::Regular: {
+        std::string bytes;
+        unsigned mode = 0;
+        FsError error;
+        if (readRegularFile(run.cmd, name, false, largestLauncher, bytes, mode, error) != ReadEnd::Read)
+            return Found::NotLauncher;
+        if (bytes == run.launcherBytes)
+            return Found::CurrentCopy;
+        return bytesCarryLauncherMarker(bytes) ? Found::OtherLauncher : Found::NotLauncher;
     }
-    if (fs::exists(leftover))
-        fs::remove(temporary, error);
-    const fs::path& source = run.request.launcher;
-    switch (placement) {
-    case Placement::LinkToLocal:
-        how = "symbolic link";
-        fs::create_symlink(run.local.filename(), temporary, error);
-        break;
-    case Placement::HardLinkOrCopy:
-        how = "hard link";
-        fs::create_hard_link(source, temporary, error);
-        if (!error)
-            break;
-        [[fallthrough]];
-    case Placement::Copy:
-        how = "copy";
-        error.clear();
-        copyFileBytes(source, temporary, error);
-        if (!error)
-            fs::permissions(temporary, fs::status(source).permissions(), error);
+    case EntryKind::Directory:
+    case EntryKind::Other:
         break;
     }
+    return Found::NotLauncher;
+}
+
+void remember(Run& run, const std::string& name, CommandKind kind)
+{
+    run.record[nameKey(name)] = {name, kind};
+    run.recordChanged = true;
+}
+
+void forget(Run& run, const std::string& name)
+{
+    if (run.record.erase(nameKey(name)) > 0)
+        run.recordChanged = true;
+}
+
+// Makes name into a link to the launcher or a copy of it: written under a
+// scratch name, then put in place in one step, so that a command is never
+// missing or half written.
+bool place(Run& run, const std::string& name, bool link)
+{
+    std::string scratch;
+    FsError error = link ? linkScratch(run.cmd, run.localName, scratch)
+                         : writeScratchFile(run.cmd, run.launcherBytes, run.launcherMode, scratch);
+    std::string setAside;
     if (!error)
-        fs::rename(temporary, path, error);
+        error = replaceEntry(run.cmd, scratch, name, setAside);
     if (error) {
-        fail(run, "write", path, error);
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
+        fail(run, "write", shownIn(run, name), error);
         return false;
     }
+    if (!setAside.empty())
+        run.out << "note: " << shownIn(run, name) << " was in use; the old file was renamed to " << setAside
+                << " and goes when it is no longer in use\n";
     return true;
 }
 
-std::string predicted(Placement placement)
+// What a real run would meet when writing name: a name too long for the
+// file system, a directory it may not write in.
+bool predictWrite(Run& run, const std::string& name)
 {
-    switch (placement) {
-    case Placement::LinkToLocal:
-        return "symbolic link";
-    case Placement::HardLinkOrCopy:
-        return "hard link or copy";
-    case Placement::Copy:
-        break;
-    }
-    return "copy";
+    FsError error = nameFits(run.cmd, name) ? probeWritable(run.cmd) : fsNameTooLong();
+    if (!error)
+        return true;
+    fail(run, "write", shownIn(run, name), error);
+    return false;
 }
 
 // Brings one file in cmd/ up to date: creates it when missing, refreshes it
 // when it is a launcher that is not the current one, and otherwise leaves
-// it alone. Returns true when the file is the current launcher afterwards.
-bool ensure(Run& run, const fs::path& path, Placement placement)
+// it alone. A command is recorded when this run makes it.
+bool ensure(Run& run, const std::string& name, bool link, bool isCommand)
 {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
-    const bool present = fs::exists(status);
-    if (present) {
-        const bool current = placement == Placement::LinkToLocal
-            ? linksToLocal(run, path, status)
-            : fs::is_regular_file(fs::status(path, error)) && sameContent(path, run.request.launcher);
-        if (current) {
-            ++run.counts.kept;
-            return true;
-        }
-        if (!isLauncher(run, path, status)) {
-            run.out << "left alone: " << shown(path) << " (not a launcher)\n";
-            ++run.counts.leftAlone;
-            return false;
-        }
+    const Found found = examine(run, name);
+    const bool current = link ? found == Found::CurrentLink : found == Found::CurrentCopy;
+    if (current) {
+        ++run.counts.kept;
+        return true;
     }
-    std::string how = predicted(placement);
-    if (!run.request.dryRun && !place(run, path, placement, how))
+    if (found == Found::ForeignLink || found == Found::NotLauncher) {
+        run.out << "left alone: " << shownIn(run, name)
+                << (found == Found::ForeignLink ? " (a symbolic link the installer did not make)\n"
+                                                : " (not a launcher)\n");
+        ++run.counts.leftAlone;
+        if (isCommand)
+            forget(run, name);
         return false;
+    }
+    const bool present = found != Found::Missing;
+    if (run.request.dryRun ? !predictWrite(run, name) : !place(run, name, link))
+        return false;
+    if (isCommand)
+        remember(run, name, link ? CommandKind::Link : CommandKind::Copy);
     const char* verb = present ? (run.request.dryRun ? "would refresh" : "refreshed")
                                : (run.request.dryRun ? "would create" : "created");
-    run.out << verb << ": " << shown(path) << " (" << how << ")\n";
+    run.out << verb << ": " << shownIn(run, name) << " (" << (link ? "symbolic link" : "copy") << ")\n";
     ++(present ? run.counts.refreshed : run.counts.created);
     return true;
 }
 
-// Command names, sorted, for every script NAME.pl in the given directories.
-std::set<std::string> commandNames(Run& run)
+// Every script NAME.pl of one directory gives the command NAME + suffix;
+// commands in cmd/ come first.
+void collectScripts(Run& run, const Directory& directory, const fs::path& shownDirectory,
+                    const std::vector<Entry>& entries)
 {
-    std::set<std::string> names;
-    for (const fs::path& directory : {run.cmd, run.request.root / "lib" / "scripts"}) {
-        std::error_code error;
-        if (!fs::is_directory(directory, error))
-            continue;
-        std::vector<fs::path> scripts;
-        for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
-            if (it->path().extension() == ".pl" && fs::is_regular_file(it->path(), error))
-                scripts.push_back(it->path());
-        if (error)
-            fail(run, "read", directory, error);
-        for (const fs::path& script : scripts) {
-            const std::string name = script.stem().u8string();
-            if (name.find('.') != std::string::npos) {
-                run.out << "left alone: " << shown(script)
-                        << " (a command with a dot in its name runs the script named up to its last dot)\n";
-                ++run.counts.leftAlone;
-                continue;
-            }
-            names.insert(name + run.request.suffix);
+    std::vector<std::string> names;
+    for (const Entry& entry : entries)
+        if (entry.name.size() > 3 && endsWith(entry.name, ".pl")
+            && entryKind(directory, entry.name, true) == EntryKind::Regular)
+            names.push_back(entry.name);
+    std::sort(names.begin(), names.end());
+    for (const std::string& script : names) {
+        const std::string stem = script.substr(0, script.size() - 3);
+        const std::string command = stem + run.request.suffix;
+        const std::string shownScript = shown(shownDirectory / fs::u8path(script));
+        if (stem.find('.') != std::string::npos) {
+            run.out << "left alone: " << shownScript
+                    << " (a command with a dot in its name runs the script named up to its last dot)\n";
+            ++run.counts.leftAlone;
+        } else if (isLauncherName(run, command)) {
+            run.out << "left alone: " << shownScript << " (its command would be the launcher itself)\n";
+            ++run.counts.leftAlone;
+        } else {
+            run.scripts.emplace(nameKey(command), Script{command});
         }
     }
-    return names;
 }
 
-void removeStale(Run& run)
+void readScriptDirectories(Run& run, const Directory& root)
 {
-    std::error_code error;
-    std::vector<fs::path> entries;
-    for (fs::directory_iterator it(run.cmd, error), end; !error && it != end; it.increment(error))
-        entries.push_back(it->path());
+    collectScripts(run, run.cmd, run.cmdPath, run.entries);
+    const fs::path shownScripts = run.request.root / "lib" / "scripts";
+    Directory lib;
+    Directory scripts;
+    FsError error = openSubdirectory(root, "lib", true, lib);
+    if (!error)
+        error = openSubdirectory(lib, "scripts", true, scripts);
+    if (fsErrorIsMissing(error))
+        return;
+    std::vector<Entry> entries;
+    if (!error)
+        error = listDirectory(scripts, entries);
     if (error) {
-        fail(run, "read", run.cmd, error);
+        fail(run, "read", shown(shownScripts), error);
+        run.scriptsComplete = false;
         return;
     }
-    std::sort(entries.begin(), entries.end());
-    const std::string& suffix = run.request.suffix;
-    const std::string launcherName = launcherFileStem + suffix;
-    for (const fs::path& path : entries) {
-        const std::string name = path.filename().u8string();
-        // Only what the installer makes goes: a name without a dot (with the
-        // executable suffix), never the launcher itself under its own name or
-        // the one the commands run, and on POSIX only symbolic links. A copy
-        // such as "perllauncher.bak" or a hand-made copy stays.
-        if (path.filename() == run.local.filename() || name == launcherName)
+    collectScripts(run, scripts, shownScripts, entries);
+}
+
+// The first run over an existing cmd/ takes on only what is unmistakably
+// the installer's own: links to the launcher beside them, or copies with
+// the launcher's very bytes named after a script.
+void adopt(Run& run)
+{
+    const bool links = run.request.form == CommandForm::SymbolicLink;
+    for (const Entry& entry : run.entries) {
+        const std::string& name = entry.name;
+        if (name.empty() || name[0] == '.' || isLauncherName(run, name))
             continue;
-        if (!suffix.empty() && (name.size() < suffix.size()
-                                || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0))
+        if (links) {
+            std::string text;
+            if (entry.kind == EntryKind::SymbolicLink && name.find('.') == std::string::npos
+                && !readLink(run.cmd, name, text) && text == run.localName)
+                remember(run, name, CommandKind::Link);
+        } else if (entry.kind == EntryKind::Regular && run.scripts.count(nameKey(name)) > 0
+                   && examine(run, name) == Found::CurrentCopy) {
+            remember(run, name, CommandKind::Copy);
+        }
+    }
+}
+
+void removeRecorded(Run& run)
+{
+    const bool all = run.request.removeAll;
+    if (!all && !run.scriptsComplete) {
+        run.out << "install-commands: nothing pruned, as not every script directory could be read\n";
+        return;
+    }
+    const CommandRecord recorded = run.record;
+    for (const auto& entry : recorded) {
+        const RecordedCommand& command = entry.second;
+        if (!all && run.scripts.count(entry.first) > 0)
             continue;
-        if (name.find('.') < name.size() - suffix.size())
-            continue;
-        if (!run.request.removeAll && hasScript(run, name))
-            continue;
-        const fs::file_status status = fs::symlink_status(path, error);
-        if (error || fs::is_directory(status) || !isLauncher(run, path, status))
-            continue;
-        if (run.request.form == CommandForm::SymbolicLink && !fs::is_symlink(status))
-            continue;
-        if (!run.request.dryRun && !fs::remove(path, error)) {
-            fail(run, "remove", path, error);
+        const Found found = examine(run, command.name);
+        const bool ours = command.kind == CommandKind::Link
+            ? found == Found::CurrentLink
+            : found == Found::CurrentCopy || found == Found::OtherLauncher;
+        if (found == Found::Missing || isLauncherName(run, command.name)) {
+            forget(run, command.name);
             continue;
         }
-        run.out << (run.request.dryRun ? "would remove: " : "removed: ") << shown(path)
-                << (run.request.removeAll ? " (removing every command)\n" : " (its script has gone)\n");
+        if (!ours) {
+            run.out << "left alone: " << shownIn(run, command.name) << " (changed since the installer made it)\n";
+            ++run.counts.leftAlone;
+            forget(run, command.name);
+            continue;
+        }
+        if (!run.request.dryRun) {
+            std::string setAside;
+            const FsError error = removeEntry(run.cmd, command.name, setAside);
+            if (error) {
+                fail(run, "remove", shownIn(run, command.name), error);
+                continue;
+            }
+            forget(run, command.name);
+        }
+        run.out << (run.request.dryRun ? "would remove: " : "removed: ") << shownIn(run, command.name)
+                << (all ? " (removing every command)\n" : " (its script has gone)\n");
         ++run.counts.removed;
     }
+}
+
+// Leftovers of runs that were cut off: scratch files and links, files set
+// aside while in use, and the temporary names of earlier versions.
+void removeLeftovers(Run& run)
+{
+    static const std::string olderEnding = ".install-commands-new";
+    for (const Entry& entry : run.entries) {
+        const std::string& name = entry.name;
+        const bool older = name.size() > olderEnding.size() && name[0] == '.'
+            && name.compare(name.size() - olderEnding.size(), olderEnding.size(), olderEnding) == 0;
+        if ((isScratchName(name) || older) && entry.kind != EntryKind::Directory) {
+            std::string setAside;
+            removeEntry(run.cmd, name, setAside);
+        }
+    }
+}
+
+bool loadRecord(Run& run, bool& found)
+{
+    std::string text;
+    unsigned mode = 0;
+    FsError error;
+    const ReadEnd end = readRegularFile(run.cmd, recordFileName, false, largestRecord, text, mode, error);
+    found = end != ReadEnd::Failed || !fsErrorIsMissing(error);
+    if (!found)
+        return true;
+    if (end == ReadEnd::Read && parseRecord(text, nameKey, run.record))
+        return true;
+    run.err << "install-commands: " << shownIn(run, recordFileName)
+            << " is not the installer's record; move it away and run again\n";
+    return false;
+}
+
+void saveRecord(Run& run)
+{
+    std::string setAside;
+    if (run.request.removeAll && run.record.empty()) {
+        const FsError error = removeEntry(run.cmd, recordFileName, setAside);
+        if (error && !fsErrorIsMissing(error))
+            fail(run, "remove", shownIn(run, recordFileName), error);
+        return;
+    }
+    std::string scratch;
+    FsError error = writeScratchFile(run.cmd, formatRecord(run.record), 0644, scratch);
+    if (!error)
+        error = replaceEntry(run.cmd, scratch, recordFileName, setAside);
+    if (error)
+        fail(run, "write", shownIn(run, recordFileName), error);
+}
+
+// Reads the launcher file the commands run.
+bool readLauncher(Run& run, Directory& launcherDirectory)
+{
+    const fs::path& launcher = run.request.launcher;
+    std::string bytes;
+    FsError error = openDirectory(launcher.parent_path().u8string(), launcherDirectory);
+    ReadEnd end = ReadEnd::Failed;
+    if (!error)
+        end = readRegularFile(launcherDirectory, launcher.filename().u8string(), true, largestLauncher,
+                              run.launcherBytes, run.launcherMode, error);
+    if (end == ReadEnd::Failed) {
+        run.err << "install-commands: no launcher " << shown(launcher) << ": " << fsErrorText(error) << '\n';
+        return false;
+    }
+    if (end != ReadEnd::Read || !bytesCarryLauncherMarker(run.launcherBytes)) {
+        run.err << "install-commands: " << shown(launcher) << " is not a launcher\n";
+        return false;
+    }
+    return true;
+}
+
+// Opens the installation root, which must hold lib/locale, and the target's
+// cmd/, which must be a directory of its own, not a symbolic link.
+bool openPlaces(Run& run, Directory& root)
+{
+    const InstallRequest& request = run.request;
+    FsError error = openDirectory(request.root.u8string(), root);
+    if (error) {
+        run.err << "install-commands: no installation root " << shown(request.root) << ": " << fsErrorText(error)
+                << '\n';
+        return false;
+    }
+    Directory lib;
+    if (openSubdirectory(root, "lib", true, lib) || entryKind(lib, "locale", true) != EntryKind::Directory) {
+        run.err << "install-commands: " << shown(request.root)
+                << " is not an installation root: it has no lib/locale directory\n";
+        return false;
+    }
+    Directory target;
+    error = openDirectory(request.target.u8string(), target);
+    if (!error && entryKind(target, "cmd", false) == EntryKind::SymbolicLink) {
+        run.err << "install-commands: refusing " << shown(run.cmdPath)
+                << ": it is a symbolic link; give as the target the directory whose cmd/ is a real directory\n";
+        return false;
+    }
+    if (!error)
+        error = openSubdirectory(target, "cmd", false, run.cmd);
+    if (error) {
+        run.err << "install-commands: no directory " << shown(run.cmdPath) << ": " << fsErrorText(error) << '\n';
+        return false;
+    }
+    return true;
+}
+
+bool dropPrivilege(Run& run)
+{
+    std::string note;
+    std::string refusal;
+    switch (dropPrivilegeFor(run.cmd, shown(run.cmdPath), note, refusal)) {
+    case Privilege::Unchanged:
+        break;
+    case Privilege::Dropped:
+        run.out << "install-commands: " << note << '\n';
+        break;
+    case Privilege::Refused:
+        run.err << "install-commands: " << refusal << '\n';
+        return false;
+    }
+    return true;
+}
+
+bool takeLock(Run& run, DirectoryLock& lock)
+{
+    const std::string lockShown = shownIn(run, lockFileName);
+    FsError error;
+    switch (lockDirectory(
+        run.cmd, lockFileName, run.request.lockWaitSeconds,
+        [&] { run.err << "install-commands: waiting for " << lockShown << ", which another run holds\n"; }, lock,
+        error)) {
+    case LockEnd::Taken:
+        return true;
+    case LockEnd::TimedOut:
+        run.err << "install-commands: gave up after " << run.request.lockWaitSeconds << " s waiting for "
+                << lockShown << ", which another run still holds\n";
+        return false;
+    case LockEnd::Failed:
+        break;
+    }
+    run.err << "install-commands: cannot lock " << lockShown << ": " << fsErrorText(error) << '\n';
+    return false;
 }
 
 } // namespace
@@ -276,103 +460,134 @@ std::string launcherMarkerPrefix()
     return prefix;
 }
 
-void copyFileBytes(const fs::path& source, const fs::path& destination, std::error_code& error)
+bool bytesCarryLauncherMarker(const std::string& bytes)
 {
-    // Not fs::copy_file: on Linux it copies with sendfile and reports a full
-    // disk (a short count) as an input/output error.
-    error.clear();
-    errno = 0;
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        error.assign(errno != 0 ? errno : ENOENT, std::generic_category());
-        return;
-    }
-    errno = 0;
-    std::ofstream out(destination, std::ios::binary | std::ios::trunc);
-    std::vector<char> buffer(chunkSize);
-    while (out) {
-        in.read(buffer.data(), chunkSize);
-        if (in.gcount() <= 0)
+    // A launcher is a program (ELF or PE): a script or a text that quotes
+    // the marker is not one.
+    const bool program = bytes.compare(0, 4, "\x7f" "ELF") == 0 || bytes.compare(0, 2, "MZ") == 0;
+    return program && bytes.find(launcherMarkerPrefix()) != std::string::npos;
+}
+
+std::string launcherVersionIn(const std::string& bytes)
+{
+    if (!bytesCarryLauncherMarker(bytes))
+        return {};
+    const std::string prefix = launcherMarkerPrefix();
+    std::size_t at = bytes.find(prefix) + prefix.size();
+    std::string version;
+    for (; at < bytes.size(); ++at) {
+        const char c = bytes[at];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-'))
             break;
-        out.write(buffer.data(), in.gcount());
+        version += c;
     }
-    if (out)
-        out.close();
-    if (!out || in.bad())
-        error.assign(errno != 0 ? errno : EIO, std::generic_category());
+    return version;
 }
 
 bool carriesLauncherMarker(const fs::path& file)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error))
-        return false;
-    const std::uintmax_t size = fs::file_size(file, error);
-    if (error || size > largestLauncher)
-        return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    const std::string needle = launcherMarkerPrefix();
-    std::vector<char> buffer(chunkSize);
-    std::string window;
-    // A launcher is a program (ELF or PE): a script or a text that quotes
-    // the marker is not one.
-    in.read(buffer.data(), 4);
-    const std::string head(buffer.data(), static_cast<std::size_t>(in.gcount()));
-    if (head != "\x7f" "ELF" && head.compare(0, 2, "MZ") != 0)
-        return false;
-    window = head;
-    while (in.read(buffer.data(), chunkSize), in.gcount() > 0) {
-        window.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-        if (window.find(needle) != std::string::npos)
-            return true;
-        // Keep what could be the start of a marker split across two chunks.
-        window.erase(0, window.size() - std::min(window.size(), needle.size() - 1));
-    }
-    return false;
+    Directory directory;
+    std::string bytes;
+    unsigned mode = 0;
+    FsError error;
+    return !openDirectory(file.parent_path().u8string(), directory)
+        && readRegularFile(directory, file.filename().u8string(), true, largestLauncher, bytes, mode, error)
+        == ReadEnd::Read
+        && bytesCarryLauncherMarker(bytes);
 }
 
 int installCommands(const InstallRequest& request, std::ostream& out, std::ostream& err, InstallCounts& counts)
 {
-    Run run{request, out, err, counts, request.target / "cmd", {}};
-    std::error_code error;
-    if (!fs::is_directory(request.root, error)) {
-        err << "install-commands: no installation root " << shown(request.root) << '\n';
+    Run run(request, out, err, counts);
+    Directory root;
+    Directory launcherDirectory;
+    DirectoryLock lock;
+    // The run becomes cmd/'s owner before it reads or writes anything there.
+    if (!openPlaces(run, root) || !dropPrivilege(run) || (!request.dryRun && !takeLock(run, lock))
+        || !readLauncher(run, launcherDirectory))
+        return 1;
+    run.localName = request.launcher.filename().u8string();
+    bool recordFound = false;
+    if (!loadRecord(run, recordFound))
+        return 1;
+    const FsError listed = listDirectory(run.cmd, run.entries);
+    if (listed) {
+        fail(run, "read", shown(run.cmdPath), listed);
         return 1;
     }
-    if (!fs::is_directory(run.cmd, error)) {
-        err << "install-commands: no directory " << shown(run.cmd) << '\n';
-        return 1;
-    }
-    if (!fs::exists(request.launcher, error)) {
-        err << "install-commands: no launcher " << shown(request.launcher) << '\n';
-        return 1;
-    }
-    if (!carriesLauncherMarker(request.launcher)) {
-        err << "install-commands: " << shown(request.launcher) << " is not a launcher\n";
-        return 1;
-    }
-    run.local = run.cmd / request.launcher.filename();
+    std::sort(run.entries.begin(), run.entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    if (!request.dryRun)
+        removeLeftovers(run);
+    readScriptDirectories(run, root);
+    if (!recordFound)
+        adopt(run);
+
+    const bool links = request.form == CommandForm::SymbolicLink;
     bool ready = true;
     // Symbolic links name a launcher in their own directory; a target other
     // than the launcher's gets a copy of it first.
-    if (request.form == CommandForm::SymbolicLink && !fs::equivalent(request.launcher.parent_path(), run.cmd, error))
-        ready = ensure(run, run.local, Placement::Copy);
-    if (ready && !request.removeAll) {
-        const Placement placement =
-            request.form == CommandForm::SymbolicLink ? Placement::LinkToLocal : Placement::HardLinkOrCopy;
-        for (const std::string& name : commandNames(run)) {
-            const fs::path path = run.cmd / fs::u8path(name);
-            if (path.filename() == run.local.filename())
-                continue;
-            ensure(run, path, placement);
-        }
-    }
+    if (links && !sameDirectory(launcherDirectory, run.cmd))
+        ready = ensure(run, run.localName, false, false);
+    if (ready && !request.removeAll)
+        for (const auto& script : run.scripts)
+            ensure(run, script.second.command, links, true);
     if (request.prune || request.removeAll)
-        removeStale(run);
+        removeRecorded(run);
+    if (!request.dryRun && (run.recordChanged || !recordFound))
+        saveRecord(run);
+    if (!request.dryRun && request.removeAll && run.record.empty())
+        retireLock(run.cmd, lockFileName, lock);
     out << "install-commands: " << counts.created << " created, " << counts.refreshed << " refreshed, "
         << counts.kept << " already there, " << counts.leftAlone << " left alone, " << counts.removed
-        << " removed" << (request.dryRun ? " (dry run: nothing changed)" : "") << '\n';
+        << " removed" << (counts.failed > 0 ? ", " + std::to_string(counts.failed) + " failed" : "")
+        << (request.dryRun ? " (dry run: nothing changed)" : "") << '\n';
     return counts.failed == 0 && ready ? 0 : 1;
+}
+
+int listCommands(const InstallRequest& request, std::ostream& out, std::ostream& err)
+{
+    InstallCounts counts;
+    Run run(request, out, err, counts);
+    Directory root;
+    bool recordFound = false;
+    if (!openPlaces(run, root) || !dropPrivilege(run) || !loadRecord(run, recordFound))
+        return 1;
+    run.localName = request.launcher.filename().u8string();
+    const FsError listed = listDirectory(run.cmd, run.entries);
+    if (listed) {
+        fail(run, "read", shown(run.cmdPath), listed);
+        return 1;
+    }
+    std::sort(run.entries.begin(), run.entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    int commands = 0;
+    for (const Entry& entry : run.entries) {
+        if (entry.kind != EntryKind::Regular && entry.kind != EntryKind::SymbolicLink)
+            continue;
+        std::string bytes;
+        unsigned mode = 0;
+        FsError error;
+        if (readRegularFile(run.cmd, entry.name, true, largestLauncher, bytes, mode, error) != ReadEnd::Read
+            || !bytesCarryLauncherMarker(bytes))
+            continue;
+        out << entry.name << ": ";
+        if (entry.kind == EntryKind::SymbolicLink) {
+            std::string text;
+            readLink(run.cmd, entry.name, text);
+            out << "symbolic link to " << text;
+        } else {
+            out << (isLauncherName(run, entry.name) ? "the launcher" : "copy");
+        }
+        out << ", launcher " << launcherVersionIn(bytes);
+        if (!isLauncherName(run, entry.name)) {
+            if (run.record.count(nameKey(entry.name)) == 0)
+                out << ", not made by the installer";
+            else
+                ++commands;
+        }
+        out << '\n';
+    }
+    out << "install-commands: " << commands << " commands made by the installer in " << shown(run.cmdPath) << '\n';
+    return 0;
 }

@@ -1,18 +1,19 @@
 // The command installer: gives every script NAME.pl of a suite its command
 // NAME in the target's cmd/ directory, refreshes commands that run an older
 // launcher, and removes commands whose script has gone. It recognises a
-// launcher of any version by the marker every launcher binary carries, and
-// never changes a file that is not a launcher.
+// launcher of any version by the marker every launcher binary carries,
+// never changes a file that is not a launcher, and removes only what its
+// record in cmd/ says it made.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <system_error>
 
 enum class CommandForm {
     SymbolicLink, // NAME -> launcher file name, relative, in the same cmd/
-    Copy          // NAME + suffix: a hard link to the launcher where allowed, else a copy
+    Copy          // NAME + suffix: a copy of the launcher
 };
 
 struct InstallRequest {
@@ -24,6 +25,7 @@ struct InstallRequest {
     bool prune = false;             // also remove commands whose script has gone
     bool removeAll = false;         // remove every command (the package's removal)
     bool dryRun = false;            // say what would be done, change nothing
+    int lockWaitSeconds = 30;       // how long to wait for another run
 };
 
 struct InstallCounts {
@@ -41,16 +43,20 @@ inline constexpr char launcherFileStem[] = "perllauncher";
 // The text every launcher binary carries before its version.
 std::string launcherMarkerPrefix();
 
-// True when the file (followed through symbolic links) is a program (ELF or
-// PE) that carries the marker.
-bool carriesLauncherMarker(const std::filesystem::path& file);
+// True when the bytes are a program (ELF or PE) that carries the marker.
+bool bytesCarryLauncherMarker(const std::string& bytes);
 
-// Copies the bytes of source into destination (created or truncated); on
-// failure error holds the system's reason (a full disk is ENOSPC).
-void copyFileBytes(const std::filesystem::path& source, const std::filesystem::path& destination,
-                   std::error_code& error);
+// The launcher version the marker in the bytes names, or the empty text.
+std::string launcherVersionIn(const std::string& bytes);
+
+// True when the file (followed through symbolic links) is a program that
+// carries the marker.
+bool carriesLauncherMarker(const std::filesystem::path& file);
 
 // Does the work, one line per change or refusal on out (failures on err),
 // then a summary line. Returns 0, or 1 when something failed.
-int installCommands(const InstallRequest& request, std::ostream& out, std::ostream& err,
-                    InstallCounts& counts);
+int installCommands(const InstallRequest& request, std::ostream& out, std::ostream& err, InstallCounts& counts);
+
+// Writes every launcher in the target's cmd/: its name, what it is (link,
+// copy) and the launcher version it runs. Returns 0, or 1 on failure.
+int listCommands(const InstallRequest& request, std::ostream& out, std::ostream& err);

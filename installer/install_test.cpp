@@ -1,9 +1,11 @@
 #include "installer/install.h"
-#include "platform/platform.h"
+#include "installer/record.h"
+#include "installer/system.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -61,6 +63,7 @@ protected:
     {
         fs::create_directories(root() / "cmd");
         fs::create_directories(root() / "lib" / "scripts");
+        fs::create_directories(root() / "lib" / "locale");
         writeAll(launcher(), fakeLauncher("8.2.0"));
     }
     fs::path root() const { return fs::u8path(tree_.path()) / "root"; }
@@ -70,7 +73,7 @@ protected:
     fs::path command(const std::string& name) const { return cmd() / fs::u8path(name + suffix()); }
 
     Outcome run(bool prune = false, bool dryRun = false, bool removeAll = false, fs::path target = {},
-                fs::path commandsRun = {})
+                fs::path commandsRun = {}, int lockWait = 30)
     {
         InstallRequest request;
         request.root = root();
@@ -81,6 +84,7 @@ protected:
         request.prune = prune;
         request.dryRun = dryRun;
         request.removeAll = removeAll;
+        request.lockWaitSeconds = lockWait;
         std::ostringstream out;
         std::ostringstream err;
         Outcome outcome{};
@@ -106,7 +110,7 @@ std::vector<CommandForm> formsToTest()
     // Copies are plain file operations and are checked everywhere; symbolic
     // links only where the platform makes its commands that way.
     std::vector<CommandForm> forms{CommandForm::Copy};
-    if (platformCommandForm() == PlatformCommandForm::SymbolicLink)
+    if (commandsAreLinks())
         forms.push_back(CommandForm::SymbolicLink);
     return forms;
 }
@@ -141,8 +145,9 @@ TEST_P(InstallerTest, GivesEveryScriptItsCommandAndLeavesOtherFilesAlone)
     EXPECT_NE(first.out.find("created: " + command("two words").u8string() + " ("), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("left alone: " + command("gamma").u8string() + " (not a launcher)"), std::string::npos);
     EXPECT_NE(first.out.find("my.tool.pl (a command with a dot"), std::string::npos);
+    EXPECT_NE(first.out.find("perllauncher.pl (its command would be the launcher itself)"), std::string::npos);
     EXPECT_EQ(first.counts.created, 2);
-    EXPECT_EQ(first.counts.leftAlone, 3);
+    EXPECT_EQ(first.counts.leftAlone, 4);
 
     const auto before = listing(cmd());
     const Outcome second = run(true);
@@ -150,7 +155,7 @@ TEST_P(InstallerTest, GivesEveryScriptItsCommandAndLeavesOtherFilesAlone)
     EXPECT_EQ(second.counts.created + second.counts.refreshed + second.counts.removed, 0) << second.out;
     EXPECT_EQ(second.counts.kept, 2);
     EXPECT_EQ(listing(cmd()), before);
-    EXPECT_NE(second.out.find("0 created, 0 refreshed, 2 already there, 3 left alone, 0 removed"), std::string::npos);
+    EXPECT_NE(second.out.find("0 created, 0 refreshed, 2 already there, 4 left alone, 0 removed"), std::string::npos);
 }
 
 TEST_P(InstallerTest, RefreshesCommandsThatRunAnotherVersion)
@@ -219,11 +224,9 @@ TEST_P(InstallerTest, PruneRemovesOnlyLaunchersWhoseScriptHasGone)
     EXPECT_TRUE(isCurrent(command("beta")));
     EXPECT_EQ(readAll(command("other")), "not a launcher");
     EXPECT_TRUE(fs::exists(launcher()));
-    // A copy is what the installer makes on Windows, so there a hand-made
-    // one cannot be told from a command; where commands are links it stays.
-    const bool copies = GetParam() == CommandForm::Copy;
-    EXPECT_EQ(fs::exists(command("handmade")), !copies);
-    EXPECT_EQ(pruned.counts.removed, copies ? 2 : 1);
+    // Only what the installer recorded goes: a copy made by hand stays.
+    EXPECT_TRUE(fs::exists(command("handmade")));
+    EXPECT_EQ(pruned.counts.removed, 1);
 }
 
 // Commands made to run another launcher file: pruning them never takes the
@@ -247,12 +250,18 @@ TEST_P(InstallerTest, PruneNeverTakesTheLauncherItself)
 TEST_P(InstallerTest, LeftoverOfARunCutOffIsReplaced)
 {
     writeAll(cmd() / "alpha.pl", "1;");
-    const fs::path leftover = cmd() / fs::u8path(".alpha" + suffix() + ".install-commands-new");
+    // The scratch name of this version and the temporary name of the one before.
+    const fs::path leftover = cmd() / ".install-commands-0123456789abcdef.tmp";
+    const fs::path older = cmd() / fs::u8path(".alpha" + suffix() + ".install-commands-new");
     writeAll(leftover, readAll(launcher()).substr(0, 10));
+    writeAll(older, readAll(launcher()).substr(0, 10));
     const Outcome outcome = run();
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_TRUE(isCurrent(command("alpha")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(leftover)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(older)));
+    for (const auto& entry : listing(cmd()))
+        EXPECT_FALSE(isScratchName(entry.first)) << entry.first;
 }
 
 TEST_P(InstallerTest, DryRunChangesNothing)
@@ -312,6 +321,8 @@ TEST_P(InstallerTest, RemoveAllTakesEveryCommandAndNothingElse)
     EXPECT_TRUE(fs::exists(cmd() / "alpha.pl"));
     EXPECT_EQ(readAll(command("gamma")), "mine");
     EXPECT_EQ(readAll(launcher()), fakeLauncher("8.2.0"));
+    // An emptied cmd/ keeps no record.
+    EXPECT_FALSE(fs::exists(cmd() / recordFileName));
 }
 
 TEST_P(InstallerTest, RefusesWhatIsNotALauncherOrNotASuite)
@@ -334,6 +345,15 @@ TEST_P(InstallerTest, RefusesWhatIsNotALauncherOrNotASuite)
     outcome = run(false, false, false, target);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("no directory"), std::string::npos);
+
+    // Commands made for a root without catalogs would all fail at once.
+    fs::remove(root() / "lib" / "locale");
+    const auto before = listing(cmd());
+    outcome = run();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "install-commands: " + root().u8string()
+                               + " is not an installation root: it has no lib/locale directory\n");
+    EXPECT_EQ(listing(cmd()), before);
 }
 
 TEST(LauncherMarker, IsFoundWhereverItLiesInAProgram)
@@ -377,21 +397,226 @@ TEST(LauncherMarker, IsFoundWhereverItLiesInAProgram)
     EXPECT_FALSE(carriesLauncherMarker(big));
 }
 
-// A full disk is reported as such, not as an input/output error.
-TEST(CopyFileBytes, SaysWhyItFailed)
+// Hand-made files stay, whatever they hold and however they are named: only
+// commands the installer recorded, whose file is still what it made and
+// whose script has gone, are removed.
+TEST_P(InstallerTest, PruneTakesOnlyWhatTheInstallerRecorded)
 {
-    TempTree tree;
-    const fs::path source = fs::u8path(tree / "source");
-    writeAll(source, std::string(200000, 'x'));
-    std::error_code error;
-    copyFileBytes(source, fs::u8path(tree / "copy"), error);
-    EXPECT_FALSE(error) << error.message();
-    EXPECT_EQ(readAll(fs::u8path(tree / "copy")), readAll(source));
-    copyFileBytes(fs::u8path(tree / "missing"), fs::u8path(tree / "copy2"), error);
-    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
-    if (fs::exists("/dev/full")) {
-        copyFileBytes(source, "/dev/full", error);
-        EXPECT_EQ(error, std::errc::no_space_on_device) << error.message();
+    const bool links = GetParam() == CommandForm::SymbolicLink;
+    const bool caseBlind = nameKey("a") == nameKey("A");
+    for (const char* name : {"gone", "stays", "replaced"})
+        writeAll(cmd() / (std::string(name) + ".pl"), "1;");
+    ASSERT_EQ(run().status, 0);
+    const std::string bytes = readAll(launcher());
+    struct Case {
+        std::string name;
+        bool link; // a link to the launcher, else a copy of it
+    };
+    std::vector<Case> handMade = {
+        {"perllauncher - Copy" + suffix(), false}, // Explorer's name for a copy
+        {"perllauncher_old" + suffix(), false},
+        {"perllauncher.bak" + suffix(), false},
+        {"handmade" + suffix(), false},
+        {"my.tool" + suffix(), false},
+    };
+    if (links)
+        handMade.push_back({"mine", true});
+    if (!caseBlind)
+        handMade.push_back({"PerlLauncher" + suffix(), false});
+    for (const Case& c : handMade) {
+        if (c.link)
+            fs::create_symlink("perllauncher", cmd() / fs::u8path(c.name));
+        else
+            writeAll(cmd() / fs::u8path(c.name), bytes);
+    }
+    // A native program put in place of a command the installer made.
+    fs::remove(command("replaced"));
+    writeAll(command("replaced"), "MZ a native program");
+    fs::remove(cmd() / "gone.pl");
+    fs::remove(cmd() / "replaced.pl");
+    if (caseBlind) {
+        // Names differ only in case: the same file to the system.
+        fs::rename(cmd() / "stays.pl", cmd() / "STAYS.PL");
+        fs::rename(launcher(), cmd() / ("PerlLauncher" + suffix()));
+    }
+    const auto before = listing(cmd());
+
+    const Outcome pruned = run(true);
+    EXPECT_EQ(pruned.status, 0) << pruned.err;
+    EXPECT_NE(pruned.out.find("removed: " + command("gone").u8string() + " (its script has gone)"),
+              std::string::npos) << pruned.out;
+    EXPECT_NE(pruned.out.find("left alone: " + command("replaced").u8string() + " (changed since the installer made it)"),
+              std::string::npos) << pruned.out;
+    EXPECT_EQ(pruned.counts.removed, 1) << pruned.out;
+    auto expected = before;
+    expected.erase("gone" + suffix());
+    auto after = listing(cmd());
+    after.erase(recordFileName);
+    expected.erase(recordFileName);
+    EXPECT_EQ(after, expected);
+    // The launcher is still found by its name in any case.
+    const Outcome again = run(true);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.counts.removed, 0) << again.out;
+}
+
+TEST_P(InstallerTest, NothingIsPrunedWhenAScriptDirectoryCannotBeRead)
+{
+    writeAll(root() / "lib" / "scripts" / "shared.pl", "1;");
+    writeAll(cmd() / "local.pl", "1;");
+    ASSERT_EQ(run().status, 0);
+    // Whatever stops the listing (here a file where the directory was) says
+    // nothing about which scripts are there.
+    fs::remove_all(root() / "lib" / "scripts");
+    writeAll(root() / "lib" / "scripts", "not a directory");
+    fs::remove(cmd() / "local.pl");
+    const auto before = listing(cmd());
+    const Outcome outcome = run(true);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("cannot read " + (root() / "lib" / "scripts").u8string() + ": "), std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.out.find("nothing pruned"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.counts.removed, 0);
+    EXPECT_EQ(listing(cmd()), before);
+}
+
+// The first run over a cmd/ made by an older installer (no record) takes on
+// only what is unmistakably a command: links to the launcher beside them,
+// copies with the launcher's bytes named after a script.
+TEST_P(InstallerTest, AdoptsOnlyItsOwnOnTheFirstRun)
+{
+    const bool links = GetParam() == CommandForm::SymbolicLink;
+    const std::string bytes = readAll(launcher());
+    writeAll(cmd() / "kept.pl", "1;");
+    writeAll(command("orphan"), bytes);
+    if (links) {
+        fs::create_symlink("perllauncher", command("old"));
+        fs::create_symlink("perllauncher", cmd() / "dotted.x");
+        fs::create_symlink(launcher(), cmd() / "absolute");
+    } else {
+        writeAll(command("kept"), bytes);
+    }
+    const Outcome first = run(true);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(fs::exists(cmd() / recordFileName));
+    EXPECT_TRUE(fs::exists(command("orphan")));
+    if (links) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(command("old"))));
+        EXPECT_TRUE(fs::is_symlink(cmd() / "dotted.x"));
+        EXPECT_TRUE(fs::is_symlink(cmd() / "absolute"));
+        EXPECT_EQ(first.counts.removed, 1) << first.out;
+    } else {
+        EXPECT_EQ(first.counts.kept, 1) << first.out;
+        EXPECT_EQ(first.counts.removed, 0) << first.out;
+    }
+    fs::remove(cmd() / "kept.pl");
+    const Outcome second = run(true);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(command("kept"))));
+    EXPECT_TRUE(fs::exists(command("orphan")));
+    EXPECT_EQ(second.counts.removed, 1) << second.out;
+}
+
+TEST_P(InstallerTest, GivesUpWaitingForAnotherRunAfterTheBound)
+{
+    writeAll(cmd() / "alpha.pl", "1;");
+    Directory directory;
+    ASSERT_FALSE(openDirectory(cmd().u8string(), directory));
+    DirectoryLock held;
+    FsError error;
+    ASSERT_EQ(lockDirectory(directory, lockFileName, 0, [] {}, held, error), LockEnd::Taken);
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome outcome = run(false, false, false, {}, {}, 1);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(outcome.status, 1);
+    const std::string lock = (cmd() / lockFileName).u8string();
+    EXPECT_EQ(outcome.err, "install-commands: waiting for " + lock + ", which another run holds\n"
+                           "install-commands: gave up after 1 s waiting for " + lock + ", which another run still holds\n");
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(command("alpha"))));
+    held.reset();
+    EXPECT_EQ(run(false, false, false, {}, {}, 1).status, 0);
+}
+
+// The scratch name never makes a name too long, and a dry run meets the
+// failures a real run would.
+TEST_P(InstallerTest, LongNamesWorkAndDryRunPredictsWhatCannot)
+{
+    const std::string longest(250, 'l');
+    writeAll(cmd() / fs::u8path(longest + ".pl"), "1;");
+    Outcome outcome = run();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(isCurrent(command(longest)));
+    if (GetParam() == CommandForm::SymbolicLink)
+        return;
+    // NAME.pl of 255 bytes gives NAME.exe of 256.
+    const std::string tooLong(252, 't');
+    writeAll(cmd() / fs::u8path(tooLong + ".pl"), "1;");
+    const std::string cannot = "install-commands: cannot write " + command(tooLong).u8string() + ": ";
+    const Outcome dry = run(false, true);
+    EXPECT_EQ(dry.status, 1) << dry.out;
+    EXPECT_EQ(dry.err.rfind(cannot, 0), 0u) << dry.err;
+    outcome = run();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err.rfind(cannot, 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.out.find("1 failed"), std::string::npos) << outcome.out;
+}
+
+TEST_P(InstallerTest, ListsEachLauncherWithItsVersion)
+{
+    writeAll(cmd() / "alpha.pl", "1;");
+    ASSERT_EQ(run().status, 0);
+    writeAll(command("handmade"), fakeLauncher("7.0.0"));
+    writeAll(command("other"), "not a launcher");
+    InstallRequest request;
+    request.root = request.target = root();
+    request.launcher = launcher();
+    request.form = GetParam();
+    request.suffix = suffix();
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(listCommands(request, out, err), 0) << err.str();
+    const std::string kind = GetParam() == CommandForm::SymbolicLink ? "symbolic link to perllauncher" : "copy";
+    EXPECT_EQ(out.str(), "alpha" + suffix() + ": " + kind + ", launcher 8.2.0\n"
+                         "handmade" + suffix() + ": copy, launcher 7.0.0, not made by the installer\n"
+                         "perllauncher" + suffix() + ": the launcher, launcher 8.2.0\n"
+                         "install-commands: 1 commands made by the installer in " + cmd().u8string() + "\n");
+}
+
+TEST_P(InstallerTest, RefusesACmdThatIsASymbolicLink)
+{
+    if (!commandsAreLinks())
+        GTEST_SKIP() << "symbolic links are POSIX commands";
+    writeAll(cmd() / "alpha.pl", "1;");
+    const fs::path target = fs::u8path(tree_.path()) / "target";
+    fs::create_directories(target);
+    fs::create_directory_symlink(cmd(), target / "cmd");
+    const Outcome outcome = run(false, false, false, target);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("it is a symbolic link"), std::string::npos) << outcome.err;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(command("alpha"))));
+}
+
+TEST(CommandRecord, ReadsBackEveryNameItWrote)
+{
+    CommandRecord record;
+    for (const char* name : {"plain", "two words", "back\\slash", "line\nfeed", "\xc3\xbc" "ber", "-dash"})
+        record[name] = {name, std::string(name) == "plain" ? CommandKind::Copy : CommandKind::Link};
+    CommandRecord read;
+    ASSERT_TRUE(parseRecord(formatRecord(record), [](const std::string& n) { return n; }, read));
+    ASSERT_EQ(read.size(), record.size());
+    for (const auto& entry : record) {
+        EXPECT_EQ(read[entry.first].name, entry.second.name);
+        EXPECT_EQ(read[entry.first].kind, entry.second.kind);
+    }
+    const std::string header = formatRecord({});
+    // Text that is not a record is refused whole, never half taken.
+    for (const std::string& text : {std::string(), std::string("link a\n"), header + "link a\nfile b\n",
+                                    header + "link \n", header + "link a\\x\n", header + "link a\\\n",
+                                    header + "link a/b\n"}) {
+        CommandRecord bad;
+        EXPECT_FALSE(parseRecord(text, [](const std::string& n) { return n; }, bad)) << text;
+        EXPECT_TRUE(bad.empty()) << text;
     }
 }
 

@@ -195,17 +195,3 @@ void platformEndBySignal(int signal);
 // launcher's own reads and writes on it fail as on a closed descriptor, and
 // the child still finds it closed.
 void platformGuardStandardDescriptors();
-
-// How the command installer gives a script its command.
-enum class PlatformCommandForm {
-    SymbolicLink, // a relative symbolic link to the launcher in the same directory
-    Copy,         // NAME + executable suffix: a hard link where allowed, else a copy
-};
-PlatformCommandForm platformCommandForm();
-
-// Takes the command installer's lock on a directory (UTF-8 path), waiting
-// while another process holds it, so that two runs never work in one cmd/
-// at once. Returns a token for platformUnlockDirectory, or -1 when the lock
-// cannot be taken (no such directory, no access).
-std::intptr_t platformLockDirectory(const char* directory);
-void platformUnlockDirectory(std::intptr_t lock);

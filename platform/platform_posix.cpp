@@ -15,7 +15,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -251,32 +250,6 @@ int platformReadFileStart(const char* path, char* buffer, int size)
     }
     close(fd);
     return count;
-}
-
-// One launcher file serves every command, so replacing it upgrades them all.
-PlatformCommandForm platformCommandForm()
-{
-    return PlatformCommandForm::SymbolicLink;
-}
-
-std::intptr_t platformLockDirectory(const char* directory)
-{
-    int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    while (flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            close(fd);
-            return -1;
-        }
-    }
-    return fd;
-}
-
-void platformUnlockDirectory(std::intptr_t lock)
-{
-    if (lock >= 0)
-        close(static_cast<int>(lock));
 }
 
 Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line)

@@ -382,47 +382,6 @@ int platformReadFileStart(const char* path, char* buffer, int size)
     return count;
 }
 
-// Symbolic links need a privilege most users lack, and a program started
-// through one finds its own directory in the link's target.
-PlatformCommandForm platformCommandForm()
-{
-    return PlatformCommandForm::Copy;
-}
-
-// A directory cannot be locked on Windows: the lock is a hidden file in it
-// that only one process can have open, gone when its holder closes it.
-std::intptr_t platformLockDirectory(const char* directory)
-{
-    const char name[] = "\\.install-commands.lock";
-    int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, directory, -1, nullptr, 0);
-    if (length <= 0)
-        return -1;
-    std::unique_ptr<wchar_t, ModuleFree> path(static_cast<wchar_t*>(
-        launcherAlloc((static_cast<std::size_t>(length) + sizeof name) * sizeof(wchar_t))));
-    if (!path || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, directory, -1, path.get(), length) != length)
-        return -1;
-    for (std::size_t i = 0; i < sizeof name; ++i)
-        path.get()[length - 1 + i] = static_cast<wchar_t>(name[i]);
-    // A lock file being deleted by its last holder refuses access for a
-    // moment; a busy one refuses sharing for as long as its holder runs.
-    for (int refused = 0;;) {
-        HANDLE lock = CreateFileW(path.get(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (lock != INVALID_HANDLE_VALUE)
-            return reinterpret_cast<std::intptr_t>(lock);
-        DWORD error = GetLastError();
-        if (error != ERROR_SHARING_VIOLATION && (error != ERROR_ACCESS_DENIED || ++refused > 40))
-            return -1;
-        Sleep(50);
-    }
-}
-
-void platformUnlockDirectory(std::intptr_t lock)
-{
-    if (lock != -1)
-        CloseHandle(reinterpret_cast<HANDLE>(lock));
-}
-
 // GetCommandLineA holds at most 65,535 bytes: the wide line is whole.
 Status platformRawCommandLine(const ProcessArguments&, OwnedString& line)
 {

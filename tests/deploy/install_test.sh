@@ -23,6 +23,11 @@ check "the installer does not carry it (it is no launcher)" test "$(grep -c -a "
 
 help=$("$install" --help) && help_status=0 || help_status=$?
 check "--help writes usage on standard output and exits 0" test $help_status -eq 0 -a -n "$help"
+check "--help names every option" test "$(grep -o -e '--[a-z-]*' <<<"$help" | sort -u | tr '\n' ' ')" = \
+  "--dry-run --help --launcher --list --prune --remove-all --version "
+version_line=$("$install" --version)
+check "--version names the launcher's version" \
+  test "$version_line" = "install-commands $(grep -a -o "${marker}[0-9.]*" "$root/cmd/perllauncher" | cut -d/ -f2)"
 set +e
 "$install" --no-such-option "$root" >/dev/null 2>&1; bad_status=$?
 set -e
@@ -46,6 +51,12 @@ check "the other file is unchanged" grep -q "echo mine" "$root/cmd/gamma"
 again=$("$install" "$root")
 check "a second run does nothing" test "$again" = "left alone: $root/cmd/gamma (not a launcher)
 install-commands: 0 created, 0 refreshed, 3 already there, 1 left alone, 0 removed"
+
+listed=$("$install" --list "$root")
+launcher_version=$(cut -d' ' -f2 <<<"$version_line")
+check "--list shows each command, what it is and the version it runs" grep -q -x -F \
+  "alpha: symbolic link to perllauncher, launcher $launcher_version" <<<"$listed"
+check "--list shows the launcher itself" grep -q -x -F "perllauncher: the launcher, launcher $launcher_version" <<<"$listed"
 
 export KORVUNDIR=$root PERL_BADLANG=0 PATH=$root/cmd:$PATH
 unset ORLTGT ORLEMBIN

@@ -69,6 +69,9 @@ printf 'print "hello @ARGV\\n";\n' > "$suite/lib/scripts/hello.pl"
 printf 'print "mine\\n";\n' > "$suite/cmd/mine.pl"
 printf 'not a launcher\n' > "$suite/cmd/mine"
 "$suite/lib/tools/install-commands" "$suite"
+# Made by hand after the installer ran: never its to remove.
+ln -s perllauncher "$suite/cmd/handlink"
+cp "$suite/cmd/perllauncher" "$suite/cmd/handcopy"
 # A command as an older installer made it: a hard link to the launcher.
 printf 'print "old\\n";\n' > "$suite/lib/scripts/old.pl"
 ln "$suite/cmd/perllauncher" "$suite/cmd/old"
@@ -96,6 +99,9 @@ out=$(dpkg_root -r perllauncher 2>&1) || { echo "$out"; failures=$((failures + 1
 echo "$out"
 check "removal removes the commands" test ! -e "$suite/cmd/hello" -a ! -L "$suite/cmd/hello" -a ! -e "$suite/cmd/old"
 check "and the launcher" test ! -e "$suite/cmd/perllauncher"
+check "a link and a copy made by hand stay" test -L "$suite/cmd/handlink" -a -f "$suite/cmd/handcopy"
+check "the installer's record and lock go with the commands" \
+  test ! -e "$suite/cmd/.perllauncher-commands" -a ! -e "$suite/cmd/.perllauncher-commands.lock"
 check "the scripts and other files stay" \
   test -f "$suite/lib/scripts/hello.pl" -a -f "$suite/cmd/mine.pl" -a "$(cat "$suite/cmd/mine")" = "not a launcher"
 check "the package is gone from the scratch database" fails grep -q '^Package: perllauncher' "$root/var/lib/dpkg/status"

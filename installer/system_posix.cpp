@@ -1,0 +1,442 @@
+// The installer's file operations on POSIX: every step goes through the
+// descriptor of the directory it works in (openat, O_NOFOLLOW, O_EXCL,
+// fchmod, renameat).
+#include "installer/system.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct DirectoryState {
+    int fd;
+};
+
+struct LockState {
+    int fd;
+};
+
+namespace {
+
+constexpr char scratchPrefix[] = ".install-commands-";
+
+// A name no one can guess ahead of the run; O_EXCL makes a guessed one fail
+// anyway, and the caller then draws another.
+std::string scratchName()
+{
+    std::random_device random;
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string name = scratchPrefix;
+    for (int i = 0; i < 16; ++i)
+        name += digits[random() & 15];
+    return name + ".tmp";
+}
+
+EntryKind kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return EntryKind::Regular;
+    if (S_ISLNK(mode))
+        return EntryKind::SymbolicLink;
+    if (S_ISDIR(mode))
+        return EntryKind::Directory;
+    return EntryKind::Other;
+}
+
+FsError lastError()
+{
+    return FsError{errno != 0 ? errno : EIO};
+}
+
+FsError writeAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? lastError() : FsError{EIO};
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+} // namespace
+
+void DirectoryClose::operator()(DirectoryState* state) const
+{
+    close(state->fd);
+    delete state;
+}
+
+void LockRelease::operator()(LockState* state) const
+{
+    close(state->fd);
+    delete state;
+}
+
+std::string fsErrorText(FsError error)
+{
+    return std::strerror(error.code);
+}
+
+bool fsErrorIsMissing(FsError error)
+{
+    return error.code == ENOENT;
+}
+
+bool fsErrorMayBeInUse(FsError error)
+{
+    return error.code == ETXTBSY || error.code == EBUSY;
+}
+
+FsError fsNameTooLong()
+{
+    return FsError{ENAMETOOLONG};
+}
+
+FsError openDirectory(const std::string& path, Directory& directory)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return lastError();
+    directory.reset(new DirectoryState{fd});
+    return {};
+}
+
+FsError openSubdirectory(const Directory& parent, const std::string& name, bool followLink, Directory& directory)
+{
+    const int fd = openat(parent->fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return lastError();
+    directory.reset(new DirectoryState{fd});
+    return {};
+}
+
+bool sameDirectory(const Directory& a, const Directory& b)
+{
+    struct stat first;
+    struct stat second;
+    return fstat(a->fd, &first) == 0 && fstat(b->fd, &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+FsError listDirectory(const Directory& directory, std::vector<Entry>& entries)
+{
+    // A descriptor of its own: readdir moves it, and closedir closes it.
+    const int fd = openat(directory->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return lastError();
+    DIR* stream = fdopendir(fd);
+    if (!stream) {
+        const FsError error = lastError();
+        close(fd);
+        return error;
+    }
+    FsError error;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(stream);
+        if (!entry) {
+            if (errno != 0)
+                error = lastError();
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        entries.push_back({entry->d_name, entryKind(directory, entry->d_name, false)});
+    }
+    closedir(stream);
+    return error;
+}
+
+EntryKind entryKind(const Directory& directory, const std::string& name, bool followLink)
+{
+    struct stat status;
+    if (fstatat(directory->fd, name.c_str(), &status, followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ? EntryKind::Missing : EntryKind::Other;
+    return kindOf(status.st_mode);
+}
+
+FsError readLink(const Directory& directory, const std::string& name, std::string& text)
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = readlinkat(directory->fd, name.c_str(), buffer, sizeof buffer);
+    if (n < 0)
+        return lastError();
+    if (static_cast<std::size_t>(n) >= sizeof buffer)
+        return FsError{ENAMETOOLONG};
+    text.assign(buffer, static_cast<std::size_t>(n));
+    return {};
+}
+
+ReadEnd readRegularFile(const Directory& directory, const std::string& name, bool followLink, std::uint64_t limit,
+                        std::string& bytes, unsigned& mode, FsError& error)
+{
+    const int fd = openat(directory->fd, name.c_str(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        error = lastError();
+        return error.code == ELOOP ? ReadEnd::NotRegular : ReadEnd::Failed;
+    }
+    struct stat status;
+    ReadEnd end = ReadEnd::Read;
+    if (fstat(fd, &status) != 0) {
+        error = lastError();
+        end = ReadEnd::Failed;
+    } else if (!S_ISREG(status.st_mode)) {
+        end = ReadEnd::NotRegular;
+    } else if (static_cast<std::uint64_t>(status.st_size) > limit) {
+        end = ReadEnd::TooLarge;
+    } else {
+        mode = status.st_mode & 07777;
+        bytes.clear();
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = lastError();
+                end = ReadEnd::Failed;
+                break;
+            }
+            if (n == 0)
+                break;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+            if (bytes.size() > limit) {
+                end = ReadEnd::TooLarge;
+                break;
+            }
+        }
+    }
+    close(fd);
+    return end;
+}
+
+FsError writeScratchFile(const Directory& directory, const std::string& bytes, unsigned mode, std::string& name)
+{
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        name = scratchName();
+        fd = openat(directory->fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno != EEXIST || attempt == 100))
+            return lastError();
+    }
+    FsError error = writeAll(fd, bytes);
+    if (!error && fchmod(fd, mode & 0777) != 0)
+        error = lastError();
+    if (close(fd) != 0 && !error)
+        error = lastError();
+    if (error)
+        unlinkat(directory->fd, name.c_str(), 0);
+    return error;
+}
+
+FsError linkScratch(const Directory& directory, const std::string& text, std::string& name)
+{
+    for (int attempt = 0;; ++attempt) {
+        name = scratchName();
+        if (symlinkat(text.c_str(), directory->fd, name.c_str()) == 0)
+            return {};
+        if (errno != EEXIST || attempt == 100)
+            return lastError();
+    }
+}
+
+FsError replaceEntry(const Directory& directory, const std::string& scratch, const std::string& name, std::string&)
+{
+    if (renameat(directory->fd, scratch.c_str(), directory->fd, name.c_str()) == 0)
+        return {};
+    const FsError error = lastError();
+    unlinkat(directory->fd, scratch.c_str(), 0);
+    return error;
+}
+
+FsError removeEntry(const Directory& directory, const std::string& name, std::string&)
+{
+    return unlinkat(directory->fd, name.c_str(), 0) == 0 ? FsError{} : lastError();
+}
+
+bool isScratchName(const std::string& name)
+{
+    return name.compare(0, sizeof scratchPrefix - 1, scratchPrefix) == 0;
+}
+
+bool nameFits(const Directory& directory, const std::string& name)
+{
+    const long longest = fpathconf(directory->fd, _PC_NAME_MAX);
+    return name.size() <= static_cast<std::size_t>(longest > 0 ? longest : NAME_MAX);
+}
+
+FsError probeWritable(const Directory& directory)
+{
+    return faccessat(directory->fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ? FsError{} : lastError();
+}
+
+std::string nameKey(const std::string& name)
+{
+    return name;
+}
+
+LockEnd lockDirectory(const Directory& directory, const std::string& lockName, int waitSeconds,
+                      const std::function<void()>& waiting, DirectoryLock& lock, FsError& error)
+{
+    // Only this user can open the lock file (0600, never through a link),
+    // so no one else can hold it, whatever they can read.
+    errno = 0;
+    const int fd = openat(directory->fd, lockName.c_str(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) {
+        error = lastError();
+        return LockEnd::Failed;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = errno != 0 ? lastError() : FsError{EINVAL};
+        close(fd);
+        return LockEnd::Failed;
+    }
+    const std::time_t deadline = std::time(nullptr) + waitSeconds;
+    bool told = false;
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            error = lastError();
+            close(fd);
+            return LockEnd::Failed;
+        }
+        if (std::time(nullptr) >= deadline) {
+            close(fd);
+            return LockEnd::TimedOut;
+        }
+        if (!told) {
+            waiting();
+            told = true;
+        }
+        usleep(100 * 1000);
+    }
+    lock.reset(new LockState{fd});
+    return LockEnd::Taken;
+}
+
+void retireLock(const Directory& directory, const std::string& lockName, DirectoryLock& lock)
+{
+    if (lock)
+        unlinkat(directory->fd, lockName.c_str(), 0);
+    lock.reset();
+}
+
+Privilege dropPrivilegeFor(const Directory& directory, const std::string& shownPath, std::string& note,
+                           std::string& refusal)
+{
+    if (geteuid() != 0)
+        return Privilege::Unchanged;
+    struct stat status;
+    if (fstat(directory->fd, &status) != 0) {
+        refusal = "cannot examine " + shownPath + ": " + std::strerror(errno);
+        return Privilege::Refused;
+    }
+    if (status.st_uid == 0) {
+        // Root's own directory: safe unless someone besides root may write
+        // in it (a group other than root's, or everyone), and then no one
+        // owner can stand in for root.
+        const bool groupWrites = (status.st_mode & S_IWGRP) && status.st_gid != 0;
+        if (!groupWrites && !(status.st_mode & S_IWOTH))
+            return Privilege::Unchanged;
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+        refusal = "refusing to work as root in " + shownPath + ": users other than root can write in it (mode "
+            + mode + "); make it writable by root alone (chmod go-w), or run the installer as the user who owns "
+            "the suite";
+        return Privilege::Refused;
+    }
+    // The owner can already change everything in the directory: working as
+    // the owner gives nothing away, and root's rights are never used there.
+    const uid_t uid = status.st_uid;
+    const passwd* user = getpwuid(uid);
+    const gid_t gid = user ? user->pw_gid : status.st_gid;
+    const std::string who = user ? std::string(user->pw_name) : "uid " + std::to_string(uid);
+    if (setgroups(1, &gid) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0) {
+        refusal = "refusing to work as root in " + shownPath + ", which " + who
+            + " owns: cannot become that user: " + std::strerror(errno);
+        return Privilege::Refused;
+    }
+    uid_t real = 0;
+    uid_t effective = 0;
+    uid_t saved = 0;
+    if (getresuid(&real, &effective, &saved) != 0 || real != uid || effective != uid || saved != uid
+        || setuid(0) == 0) {
+        refusal = "refusing to work as root in " + shownPath + ": root's rights could not be given up";
+        return Privilege::Refused;
+    }
+    note = "working as " + who + ", the owner of " + shownPath;
+    return Privilege::Dropped;
+}
+
+void guardStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = open("/dev/null", O_RDONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
+std::vector<std::string> programArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+bool slashQuestionIsHelp()
+{
+    return false;
+}
+
+std::string absolutePath(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    std::vector<char> buffer(PATH_MAX);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            return path;
+        buffer.resize(buffer.size() * 2);
+    }
+    std::string absolute = buffer.data();
+    if (absolute.back() != '/')
+        absolute += '/';
+    return absolute + path;
+}
+
+char separator()
+{
+    return '/';
+}
+
+bool commandsAreLinks()
+{
+    return true;
+}
+
+std::string commandSuffix()
+{
+    return "";
+}
+
+bool writeText(std::FILE* stream, const std::string& text)
+{
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}

@@ -1,0 +1,531 @@
+// The installer's file operations on Windows: wide-character calls on
+// "\\?\" paths (no length limit), directories held open so that they cannot
+// be renamed or removed while the run works in them, new files created with
+// CREATE_NEW, reparse points never followed inside cmd\.
+#include "installer/system.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <ctime>
+#include <io.h>
+#include <random>
+#include <shellapi.h>
+
+struct DirectoryState {
+    std::wstring path; // "\\?\" form, without a trailing separator
+    HANDLE handle;
+};
+
+struct LockState {
+    HANDLE handle;
+};
+
+namespace {
+
+constexpr char scratchPrefix[] = ".install-commands-";
+
+std::wstring wide(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &result[0], length);
+    return result;
+}
+
+std::string narrow(const wchar_t* text, std::size_t size)
+{
+    if (size == 0)
+        return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), &result[0], length, nullptr, nullptr);
+    return result;
+}
+
+std::string narrow(const std::wstring& text)
+{
+    return narrow(text.data(), text.size());
+}
+
+std::wstring fullPath(const std::wstring& path)
+{
+    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return path;
+    std::wstring full(size, L'\0');
+    size = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
+    full.resize(size);
+    return full;
+}
+
+// The "\\?\" form of an absolute path: no MAX_PATH limit, no reinterpretation.
+std::wstring extended(const std::wstring& absolute)
+{
+    if (absolute.compare(0, 4, L"\\\\?\\") == 0)
+        return absolute;
+    if (absolute.compare(0, 2, L"\\\\") == 0)
+        return L"\\\\?\\UNC\\" + absolute.substr(2);
+    return L"\\\\?\\" + absolute;
+}
+
+std::wstring child(const Directory& directory, const std::string& name)
+{
+    return directory->path + L"\\" + wide(name);
+}
+
+std::string scratchName(const char* ending)
+{
+    std::random_device random;
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string name = scratchPrefix;
+    for (int i = 0; i < 16; ++i)
+        name += digits[random() & 15];
+    return name + ending;
+}
+
+FsError lastError()
+{
+    const DWORD code = GetLastError();
+    return FsError{static_cast<int>(code != 0 ? code : ERROR_GEN_FAILURE)};
+}
+
+HANDLE openDirectoryHandle(const std::wstring& path, bool followLink)
+{
+    // Others may read and add files, but not rename or remove the directory.
+    return CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+}
+
+EntryKind kindOf(DWORD attributes)
+{
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return EntryKind::SymbolicLink;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return EntryKind::Directory;
+    if (attributes & FILE_ATTRIBUTE_DEVICE)
+        return EntryKind::Other;
+    return EntryKind::Regular;
+}
+
+bool inUse(DWORD code)
+{
+    return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
+// Moves a file that is in use out of the way under a scratch name, and has
+// it removed now or, while it stays open, at the next restart (where the
+// system allows that; otherwise a later run removes it).
+FsError setAsideInUse(const Directory& directory, const std::string& name, std::string& aside)
+{
+    aside = scratchName(".old");
+    const std::wstring asidePath = child(directory, aside);
+    if (!MoveFileExW(child(directory, name).c_str(), asidePath.c_str(), 0))
+        return lastError();
+    if (!DeleteFileW(asidePath.c_str()))
+        MoveFileExW(asidePath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    return {};
+}
+
+} // namespace
+
+void DirectoryClose::operator()(DirectoryState* state) const
+{
+    CloseHandle(state->handle);
+    delete state;
+}
+
+void LockRelease::operator()(LockState* state) const
+{
+    CloseHandle(state->handle);
+    delete state;
+}
+
+std::string fsErrorText(FsError error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, static_cast<DWORD>(error.code), 0,
+                                        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string result = length > 0 ? narrow(text, length) : "error " + std::to_string(error.code);
+    LocalFree(text);
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
+        result.pop_back();
+    return result;
+}
+
+bool fsErrorIsMissing(FsError error)
+{
+    return error.code == ERROR_FILE_NOT_FOUND || error.code == ERROR_PATH_NOT_FOUND;
+}
+
+namespace {
+
+// Nothing can exist under a name the file system does not take.
+bool missingOrTooLong(DWORD code)
+{
+    return fsErrorIsMissing(FsError{static_cast<int>(code)}) || code == ERROR_FILENAME_EXCED_RANGE
+        || code == ERROR_INVALID_NAME;
+}
+
+} // namespace
+
+bool fsErrorMayBeInUse(FsError error)
+{
+    return inUse(static_cast<DWORD>(error.code));
+}
+
+FsError fsNameTooLong()
+{
+    return FsError{ERROR_FILENAME_EXCED_RANGE};
+}
+
+FsError openDirectory(const std::string& path, Directory& directory)
+{
+    const std::wstring full = extended(fullPath(wide(path)));
+    const HANDLE handle = openDirectoryHandle(full, true);
+    if (handle == INVALID_HANDLE_VALUE)
+        return lastError();
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information)
+        || !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(handle);
+        return FsError{ERROR_DIRECTORY};
+    }
+    std::wstring trimmed = full;
+    while (trimmed.size() > 7 && trimmed.back() == L'\\')
+        trimmed.pop_back();
+    directory.reset(new DirectoryState{trimmed, handle});
+    return {};
+}
+
+FsError openSubdirectory(const Directory& parent, const std::string& name, bool followLink, Directory& directory)
+{
+    const std::wstring path = child(parent, name);
+    const HANDLE handle = openDirectoryHandle(path, followLink);
+    if (handle == INVALID_HANDLE_VALUE)
+        return lastError();
+    BY_HANDLE_FILE_INFORMATION information;
+    FsError error;
+    if (!GetFileInformationByHandle(handle, &information))
+        error = lastError();
+    else if (!followLink && (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        error = FsError{ERROR_CANT_ACCESS_FILE};
+    else if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        error = FsError{ERROR_DIRECTORY};
+    if (error) {
+        CloseHandle(handle);
+        return error;
+    }
+    directory.reset(new DirectoryState{path, handle});
+    return {};
+}
+
+bool sameDirectory(const Directory& a, const Directory& b)
+{
+    BY_HANDLE_FILE_INFORMATION first;
+    BY_HANDLE_FILE_INFORMATION second;
+    return GetFileInformationByHandle(a->handle, &first) && GetFileInformationByHandle(b->handle, &second)
+        && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh
+        && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+FsError listDirectory(const Directory& directory, std::vector<Entry>& entries)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW((directory->path + L"\\*").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? FsError{} : lastError();
+    do {
+        if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0)
+            continue;
+        entries.push_back({narrow(found.cFileName, std::wcslen(found.cFileName)), kindOf(found.dwFileAttributes)});
+    } while (FindNextFileW(search, &found));
+    const DWORD code = GetLastError();
+    FindClose(search);
+    return code == ERROR_NO_MORE_FILES ? FsError{} : FsError{static_cast<int>(code)};
+}
+
+EntryKind entryKind(const Directory& directory, const std::string& name, bool followLink)
+{
+    const std::wstring path = child(directory, name);
+    if (!followLink) {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return missingOrTooLong(GetLastError()) ? EntryKind::Missing : EntryKind::Other;
+        return kindOf(attributes);
+    }
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return missingOrTooLong(GetLastError()) ? EntryKind::Missing : EntryKind::Other;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(handle, &information);
+    CloseHandle(handle);
+    return known ? kindOf(information.dwFileAttributes & ~FILE_ATTRIBUTE_REPARSE_POINT) : EntryKind::Other;
+}
+
+FsError readLink(const Directory&, const std::string&, std::string&)
+{
+    return FsError{ERROR_NOT_SUPPORTED};
+}
+
+ReadEnd readRegularFile(const Directory& directory, const std::string& name, bool followLink, std::uint64_t limit,
+                        std::string& bytes, unsigned& mode, FsError& error)
+{
+    const HANDLE handle = CreateFileW(child(directory, name).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = lastError();
+        return ReadEnd::Failed;
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    ReadEnd end = ReadEnd::Read;
+    if (!GetFileInformationByHandle(handle, &information) || GetFileType(handle) != FILE_TYPE_DISK) {
+        end = ReadEnd::NotRegular;
+    } else if (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
+        end = ReadEnd::NotRegular;
+    } else if ((static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow) > limit) {
+        end = ReadEnd::TooLarge;
+    } else {
+        mode = 0755;
+        bytes.clear();
+        char buffer[1 << 16];
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
+                error = lastError();
+                end = ReadEnd::Failed;
+                break;
+            }
+            if (got == 0)
+                break;
+            bytes.append(buffer, got);
+            if (bytes.size() > limit) {
+                end = ReadEnd::TooLarge;
+                break;
+            }
+        }
+    }
+    CloseHandle(handle);
+    return end;
+}
+
+FsError writeScratchFile(const Directory& directory, const std::string& bytes, unsigned, std::string& name)
+{
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; handle == INVALID_HANDLE_VALUE; ++attempt) {
+        name = scratchName(".tmp");
+        handle = CreateFileW(child(directory, name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE
+            && ((GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) || attempt == 100))
+            return lastError();
+    }
+    FsError error;
+    std::size_t done = 0;
+    while (!error && done < bytes.size()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+        if (!WriteFile(handle, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+            error = lastError();
+        done += written;
+    }
+    if (!CloseHandle(handle) && !error)
+        error = lastError();
+    if (error)
+        DeleteFileW(child(directory, name).c_str());
+    return error;
+}
+
+FsError linkScratch(const Directory&, const std::string&, std::string&)
+{
+    return FsError{ERROR_NOT_SUPPORTED};
+}
+
+FsError replaceEntry(const Directory& directory, const std::string& scratch, const std::string& name,
+                     std::string& setAside)
+{
+    const std::wstring from = child(directory, scratch);
+    const std::wstring to = child(directory, name);
+    FsError error;
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        error = lastError();
+        // A program that runs, or a file someone holds open with delete
+        // sharing, cannot be overwritten but can be renamed aside.
+        if (inUse(static_cast<DWORD>(error.code)) && !setAsideInUse(directory, name, setAside))
+            error = MoveFileExW(from.c_str(), to.c_str(), 0) ? FsError{} : lastError();
+    }
+    if (error)
+        DeleteFileW(from.c_str());
+    return error;
+}
+
+FsError removeEntry(const Directory& directory, const std::string& name, std::string& setAside)
+{
+    if (DeleteFileW(child(directory, name).c_str()))
+        return {};
+    const FsError error = lastError();
+    if (!inUse(static_cast<DWORD>(error.code)))
+        return error;
+    return setAsideInUse(directory, name, setAside) ? error : FsError{};
+}
+
+bool isScratchName(const std::string& name)
+{
+    return nameKey(name).compare(0, sizeof scratchPrefix - 1, nameKey(scratchPrefix)) == 0;
+}
+
+bool nameFits(const Directory&, const std::string& name)
+{
+    return wide(name).size() <= MAX_PATH - 5;
+}
+
+FsError probeWritable(const Directory&)
+{
+    return {};
+}
+
+std::string nameKey(const std::string& name)
+{
+    std::wstring text = wide(name);
+    if (!text.empty())
+        CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return narrow(text);
+}
+
+LockEnd lockDirectory(const Directory& directory, const std::string& lockName, int waitSeconds,
+                      const std::function<void()>& waiting, DirectoryLock& lock, FsError& error)
+{
+    // The lock is a hidden file that only one process can have open, gone
+    // when its holder closes it. A file being deleted by its last holder
+    // refuses access for a moment; a busy one refuses sharing.
+    const std::wstring path = child(directory, lockName);
+    const std::time_t deadline = std::time(nullptr) + waitSeconds;
+    bool told = false;
+    for (;;) {
+        const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                          FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE
+                                              | FILE_FLAG_OPEN_REPARSE_POINT,
+                                          nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            lock.reset(new LockState{handle});
+            return LockEnd::Taken;
+        }
+        error = lastError();
+        if (error.code != ERROR_SHARING_VIOLATION && error.code != ERROR_ACCESS_DENIED)
+            return LockEnd::Failed;
+        if (std::time(nullptr) >= deadline)
+            return LockEnd::TimedOut;
+        if (!told && error.code == ERROR_SHARING_VIOLATION) {
+            waiting();
+            told = true;
+        }
+        Sleep(100);
+    }
+}
+
+void retireLock(const Directory&, const std::string&, DirectoryLock& lock)
+{
+    // The lock file goes when its handle closes.
+    lock.reset();
+}
+
+Privilege dropPrivilegeFor(const Directory&, const std::string&, std::string&, std::string&)
+{
+    return Privilege::Unchanged;
+}
+
+void guardStandardDescriptors()
+{
+    // Handles of files the installer opens are never standard handles.
+}
+
+std::vector<std::string> programArguments(int, char**)
+{
+    // The wide command line, so that every character arrives whatever the
+    // ANSI code page; quotes only group, and a backslash is always a
+    // backslash: no argument of the installer holds a quote, and a quoted
+    // directory may end in a backslash ("C:\suite\").
+    const std::wstring line = GetCommandLineW();
+    std::vector<std::string> arguments;
+    std::wstring current;
+    bool quoted = false;
+    bool started = false;
+    for (wchar_t c : line) {
+        if (c == L'"') {
+            quoted = !quoted;
+            started = true;
+        } else if ((c == L' ' || c == L'\t') && !quoted) {
+            if (started)
+                arguments.push_back(narrow(current));
+            current.clear();
+            started = false;
+        } else {
+            current += c;
+            started = true;
+        }
+    }
+    if (started)
+        arguments.push_back(narrow(current));
+    if (!arguments.empty())
+        arguments.erase(arguments.begin());
+    return arguments;
+}
+
+bool slashQuestionIsHelp()
+{
+    return true;
+}
+
+std::string absolutePath(const std::string& path)
+{
+    return narrow(fullPath(wide(path)));
+}
+
+char separator()
+{
+    return '\\';
+}
+
+bool commandsAreLinks()
+{
+    return false;
+}
+
+std::string commandSuffix()
+{
+    return ".exe";
+}
+
+bool writeText(std::FILE* stream, const std::string& text)
+{
+    const int descriptor = _fileno(stream);
+    const HANDLE handle =
+        descriptor >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)) : INVALID_HANDLE_VALUE;
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
+        return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    // A console shows characters, whatever its code page.
+    std::fflush(stream);
+    const std::wstring characters = wide(text);
+    const wchar_t* next = characters.data();
+    DWORD left = static_cast<DWORD>(characters.size());
+    while (left > 0) {
+        DWORD written = 0;
+        if (!WriteConsoleW(handle, next, left, &written, nullptr) || written == 0)
+            return false;
+        next += written;
+        left -= written;
+    }
+    return true;
+}
