@@ -380,6 +380,20 @@ bool readLauncher(Run& run, Directory& launcherDirectory)
 
 // Opens the installation root, which must hold lib/locale, and the target's
 // cmd/, which must be a directory of its own, not a symbolic link.
+// What cmd/ holds, in name order, so that reports come out the same on
+// every run.
+bool readEntries(Run& run)
+{
+    const FsError listed = listDirectory(run.cmd, run.entries);
+    if (listed) {
+        fail(run, "read", shown(run.cmdPath), listed);
+        return false;
+    }
+    std::sort(run.entries.begin(), run.entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return true;
+}
+
 bool openPlaces(Run& run, Directory& root)
 {
     const InstallRequest& request = run.request;
@@ -510,13 +524,8 @@ int installCommands(const InstallRequest& request, std::ostream& out, std::ostre
     bool recordFound = false;
     if (!loadRecord(run, recordFound))
         return 1;
-    const FsError listed = listDirectory(run.cmd, run.entries);
-    if (listed) {
-        fail(run, "read", shown(run.cmdPath), listed);
+    if (!readEntries(run))
         return 1;
-    }
-    std::sort(run.entries.begin(), run.entries.end(),
-              [](const Entry& a, const Entry& b) { return a.name < b.name; });
     if (!request.dryRun)
         removeLeftovers(run);
     readScriptDirectories(run, root);
@@ -554,13 +563,8 @@ int listCommands(const InstallRequest& request, std::ostream& out, std::ostream&
     if (!openPlaces(run, root) || !dropPrivilege(run) || !loadRecord(run, recordFound))
         return 1;
     run.localName = request.launcher.filename().u8string();
-    const FsError listed = listDirectory(run.cmd, run.entries);
-    if (listed) {
-        fail(run, "read", shown(run.cmdPath), listed);
+    if (!readEntries(run))
         return 1;
-    }
-    std::sort(run.entries.begin(), run.entries.end(),
-              [](const Entry& a, const Entry& b) { return a.name < b.name; });
     int commands = 0;
     for (const Entry& entry : run.entries) {
         if (entry.kind != EntryKind::Regular && entry.kind != EntryKind::SymbolicLink)

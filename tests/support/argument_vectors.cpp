@@ -30,3 +30,14 @@ std::vector<std::string> randomArguments(std::mt19937& random, const std::string
     }
     return args;
 }
+
+std::string randomRawLine(std::mt19937& random, const std::string& alphabet, int round)
+{
+    if (round % 2 == 0)
+        return renderWindows(randomArguments(random, alphabet, 6, 8));
+    std::string raw = "tool ";
+    int length = static_cast<int>(random() % 20);
+    for (int i = 0; i < length; ++i)
+        raw += alphabet[random() % alphabet.size()];
+    return raw;
+}

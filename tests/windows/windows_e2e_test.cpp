@@ -195,15 +195,7 @@ TEST_F(WindowsSuite, RandomLinesReachTheRuntimeWhole)
     std::mt19937 random(1111);
     const std::string alphabet = "ab \t\"\\>";
     for (int round = 0; round < 200; ++round) {
-        std::string raw;
-        if (round % 2 == 0) {
-            raw = renderWindows(randomArguments(random, alphabet, 6, 8));
-        } else {
-            raw = "tool ";
-            int length = static_cast<int>(random() % 20);
-            for (int i = 0; i < length; ++i)
-                raw += alphabet[random() % alphabet.size()];
-        }
+        const std::string raw = randomRawLine(random, alphabet, round);
         ProbeReport probe = parseProbe(launch(raw).out);
         ASSERT_GE(probe.args.size(), 3u) << "[" << raw << "]";
         EXPECT_EQ(Args(probe.args.begin() + 3, probe.args.end()), forwardedArguments(raw)) << "[" << raw << "]";
