@@ -26,12 +26,10 @@ constexpr Status pathTooLong = statusFromCode(1);
 
 // An existing script is named by its short form, file name included, so
 // that an interpreter reading its command line in another code page still
-// finds it (a command 日本 on a Western system); a path without one keeps
-// its long form.
+// finds it (a command 日本 on a Western system); a path without one (no such
+// file, or no short forms on this system) keeps its long form.
 Status shortenExistingScript(OwnedString& scriptPath)
 {
-    if (!platformIsRegularFile(scriptPath.get()))
-        return Status::Ok;
     OwnedString shortForm;
     Status status = shortPathConversion(scriptPath.get(), shortForm);
     if (status == Status::Ok)

@@ -166,7 +166,8 @@ Status resolveCmdDirectory(const char* argument0, const char* image, OwnedString
         return directoryOf(image, cmdDirectory);
     OwnedString found;
     Status status = findExecutable(argument0, Searcher::Caller, found);
-    if (status == Status::Ok && found && image && !platformSameFile(found.get(), image))
+    if (status == Status::Ok && found && image && std::strcmp(found.get(), image) != 0 &&
+        !platformSameFile(found.get(), image))
         found.reset();
     OwnedString directory;
     if (status == Status::Ok && found) {
