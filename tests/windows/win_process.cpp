@@ -132,21 +132,30 @@ MappedDrive::MappedDrive(const std::string& directory)
         turn_ = turn;
     else if (turn != INVALID_HANDLE_VALUE)
         CloseHandle(turn);
+    // A mark in the directory tells this mapping from a letter's earlier
+    // one: Wine reads the drive links again only now and then, and until it
+    // does, a letter that was mapped before may still show the old directory.
+    const std::string mark = "mapped-drive-" + std::to_string(GetCurrentProcessId()) + ".mark";
+    HANDLE created = CreateFileA((directory + "\\" + mark).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created != INVALID_HANDLE_VALUE)
+        CloseHandle(created);
     // ln -sn fails when the link exists: whoever creates it owns the letter.
     // Without -n, ln would follow a letter that another test holds and make
     // a link inside that test's directory, and both would own the letter.
     for (char letter = 'y'; letter >= 'p' && !letter_; --letter) {
         std::string drive(1, letter);
-        if (runPosixShell("ln -sn \"$1\" \"$WINEPREFIX/dosdevices/$2:\" 2>/dev/null", posixPathOf(directory), drive) == 0)
+        if (runPosixShell("ln -sn \"$1\" \"$WINEPREFIX/dosdevices/$2:\" 2>/dev/null", posixPathOf(directory), drive) != 0)
+            continue;
+        const std::string shown = std::string(1, letter) + ":\\" + mark;
+        for (int i = 0; i < 200 && GetFileAttributesA(shown.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (GetFileAttributesA(shown.c_str()) != INVALID_FILE_ATTRIBUTES)
             letter_ = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+        else
+            runPosixShell("rm -f \"$WINEPREFIX/dosdevices/$1:\"", drive);
     }
-    if (!letter_)
-        return;
-    // Wine reads the drive links again only now and then: wait until the
-    // new drive shows the directory.
-    std::string root = std::string(1, letter_) + ":\\";
-    for (int i = 0; i < 200 && GetFileAttributesA(root.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    DeleteFileA((directory + "\\" + mark).c_str());
 }
 
 MappedDrive::~MappedDrive()
