@@ -98,6 +98,20 @@ int platformReadFileStart(const char* path, char* buffer, int size);
 // argument vector. Status::NoMemory when it could not be put together.
 Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line);
 
+// Room for the arguments platformOwnArguments splits; empty where the
+// entry's own vector serves.
+struct ArgumentStore {
+    OwnedString text;
+    std::unique_ptr<char*, ModuleFree> pointers;
+};
+
+// The process's own arguments, as the launcher scans them for its options:
+// on Windows split from the whole command line (platformRawCommandLine) by
+// the runtime's rules, since the runtime's own vector comes from the 8-bit
+// line, which holds at most 65,535 bytes; on POSIX the vector the entry was
+// given, unchanged.
+Status platformOwnArguments(ArgumentStore& store, ProcessArguments& arguments);
+
 // Short (8.3) form of an existing path written into buffer. Returns its
 // length, or 0 when the platform gives none; a result of size or more means
 // the buffer was too small.

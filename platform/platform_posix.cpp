@@ -252,6 +252,11 @@ int platformReadFileStart(const char* path, char* buffer, int size)
     return count;
 }
 
+Status platformOwnArguments(ArgumentStore&, ProcessArguments&)
+{
+    return Status::Ok;
+}
+
 Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line)
 {
     std::size_t length = windowsRenderedLength(arguments.count, arguments.values);

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include "base/strings.h"
+#include "platform/windows_args.h"
 
 #include <windows.h>
 
@@ -399,6 +400,23 @@ Status platformRawCommandLine(const ProcessArguments&, OwnedString& line)
     if (WideCharToMultiByte(CP_ACP, flags, wide, -1, narrow.get(), size, nullptr, nullptr) != size)
         return stringDuplicate(line, "");
     line = std::move(narrow);
+    return Status::Ok;
+}
+
+Status platformOwnArguments(ArgumentStore& store, ProcessArguments& arguments)
+{
+    Status status = platformRawCommandLine(arguments, store.text);
+    if (status != Status::Ok)
+        return status;
+    std::size_t length = std::strlen(store.text.get());
+    OwnedString buffer(static_cast<char*>(launcherAlloc(windowsSplitBufferSize(length))));
+    store.pointers.reset(static_cast<char**>(launcherAlloc(windowsSplitSlotCount(length) * sizeof(char*))));
+    if (!buffer || !store.pointers)
+        return Status::NoMemory;
+    int count = windowsSplitCommandLine(store.text.get(), buffer.get(), store.pointers.get());
+    // The split's pointers lead into the buffer, which the store keeps.
+    store.text = std::move(buffer);
+    arguments = ProcessArguments{count, store.pointers.get()};
     return Status::Ok;
 }
 
