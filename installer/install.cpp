@@ -230,10 +230,15 @@ void readScriptDirectories(Run& run, const Directory& root)
     Directory lib;
     Directory scripts;
     FsError error = openSubdirectory(root, "lib", true, lib);
-    if (!error)
-        error = openSubdirectory(lib, "scripts", true, scripts);
-    if (fsErrorIsMissing(error))
+    // Only a name that is not there at all means no scripts: a link that
+    // leads nowhere (a share not mounted) is a directory that cannot be read.
+    if (fsErrorIsMissing(error) && entryKind(root, "lib", false) == EntryKind::Missing)
         return;
+    if (!error) {
+        error = openSubdirectory(lib, "scripts", true, scripts);
+        if (fsErrorIsMissing(error) && entryKind(lib, "scripts", false) == EntryKind::Missing)
+            return;
+    }
     std::vector<Entry> entries;
     if (!error)
         error = listDirectory(scripts, entries);

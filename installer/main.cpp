@@ -178,6 +178,11 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return wrongUsage(err, "no installation root given");
     if (places.size() > 2)
         return wrongUsage(err, "too many arguments");
+    // An empty argument (an unset variable in a script) must not stand for
+    // the current directory.
+    for (const std::string& place : places)
+        if (place.empty())
+            return wrongUsage(err, "an empty directory name was given");
     const auto absolute = [](const std::string& path) {
         return std::filesystem::u8path(absolutePath(path)).lexically_normal();
     };

@@ -4,9 +4,9 @@
 #include "installer/system.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -14,6 +14,7 @@
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 struct DirectoryState {
@@ -306,7 +307,9 @@ LockEnd lockDirectory(const Directory& directory, const std::string& lockName, i
         close(fd);
         return LockEnd::Failed;
     }
-    const std::time_t deadline = std::time(nullptr) + waitSeconds;
+    // A steady clock: the wait is as long as the message says, whatever
+    // the wall clock does meanwhile.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
     bool told = false;
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -314,7 +317,7 @@ LockEnd lockDirectory(const Directory& directory, const std::string& lockName, i
             close(fd);
             return LockEnd::Failed;
         }
-        if (std::time(nullptr) >= deadline) {
+        if (std::chrono::steady_clock::now() >= deadline) {
             close(fd);
             return LockEnd::TimedOut;
         }
@@ -335,6 +338,38 @@ void retireLock(const Directory& directory, const std::string& lockName, Directo
     lock.reset();
 }
 
+namespace {
+
+// True when the directory's access control list lets a named user or group
+// other than root write in it: the mode bits alone do not show such grants.
+// The list is the kernel's extended attribute: a 4-byte version, then
+// entries of a 16-bit tag, 16-bit permissions and a 32-bit id.
+bool aclLetsOthersWrite(int fd)
+{
+    unsigned char list[4096];
+    const ssize_t size = fgetxattr(fd, "system.posix_acl_access", list, sizeof list);
+    if (size < 0)
+        return errno == ERANGE; // too long to read: take it for the worst
+    constexpr unsigned tagUser = 0x02, tagGroup = 0x08, tagMask = 0x10, permissionWrite = 0x02;
+    const auto field16 = [&](ssize_t at) { return static_cast<unsigned>(list[at] | list[at + 1] << 8); };
+    const auto field32 = [&](ssize_t at) {
+        return static_cast<unsigned long>(list[at]) | static_cast<unsigned long>(list[at + 1]) << 8
+            | static_cast<unsigned long>(list[at + 2]) << 16 | static_cast<unsigned long>(list[at + 3]) << 24;
+    };
+    unsigned mask = permissionWrite;
+    bool named = false;
+    for (ssize_t at = 4; at + 8 <= size; at += 8) {
+        const unsigned tag = field16(at);
+        if (tag == tagMask)
+            mask = field16(at + 2);
+        else if ((tag == tagUser || tag == tagGroup) && field32(at + 4) != 0 && (field16(at + 2) & permissionWrite))
+            named = true;
+    }
+    return named && (mask & permissionWrite);
+}
+
+} // namespace
+
 Privilege dropPrivilegeFor(const Directory& directory, const std::string& shownPath, std::string& note,
                            std::string& refusal)
 {
@@ -350,13 +385,14 @@ Privilege dropPrivilegeFor(const Directory& directory, const std::string& shownP
         // in it (a group other than root's, or everyone), and then no one
         // owner can stand in for root.
         const bool groupWrites = (status.st_mode & S_IWGRP) && status.st_gid != 0;
-        if (!groupWrites && !(status.st_mode & S_IWOTH))
+        const bool aclWrites = aclLetsOthersWrite(directory->fd);
+        if (!groupWrites && !(status.st_mode & S_IWOTH) && !aclWrites)
             return Privilege::Unchanged;
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
         refusal = "refusing to work as root in " + shownPath + ": users other than root can write in it (mode "
-            + mode + "); make it writable by root alone (chmod go-w), or run the installer as the user who owns "
-            "the suite";
+            + mode + (aclWrites ? ", and its access control list" : "") + "); make it writable by root alone ("
+            + (aclWrites ? "setfacl -b, " : "") + "chmod go-w), or run the installer as the user who owns the suite";
         return Privilege::Refused;
     }
     // The owner can already change everything in the directory: working as

@@ -4,10 +4,10 @@
 // CREATE_NEW, reparse points never followed inside cmd\.
 #include "installer/system.h"
 
+#include <chrono>
 #include <windows.h>
 
 #include <cstring>
-#include <ctime>
 #include <io.h>
 #include <random>
 #include <shellapi.h>
@@ -410,7 +410,7 @@ LockEnd lockDirectory(const Directory& directory, const std::string& lockName, i
     // when its holder closes it. A file being deleted by its last holder
     // refuses access for a moment; a busy one refuses sharing.
     const std::wstring path = child(directory, lockName);
-    const std::time_t deadline = std::time(nullptr) + waitSeconds;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
     bool told = false;
     for (;;) {
         const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
@@ -424,7 +424,7 @@ LockEnd lockDirectory(const Directory& directory, const std::string& lockName, i
         error = lastError();
         if (error.code != ERROR_SHARING_VIOLATION && error.code != ERROR_ACCESS_DENIED)
             return LockEnd::Failed;
-        if (std::time(nullptr) >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline)
             return LockEnd::TimedOut;
         if (!told && error.code == ERROR_SHARING_VIOLATION) {
             waiting();

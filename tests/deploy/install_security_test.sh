@@ -144,6 +144,30 @@ check "root refuses a cmd/ that others may write" test $status -eq 1
 check "in one line that says why" test "$out" = "install-commands: refusing to work as root in $open/cmd: users other than root can write in it (mode 1777); make it writable by root alone (chmod go-w), or run the installer as the user who owns the suite"
 check "and makes nothing there" test ! -e "$open/cmd/tool" -a ! -L "$open/cmd/tool"
 
+# A root-owned cmd/ whose mode looks closed but whose access control list
+# lets another user write.
+acl=$work/acl
+mkdir -p "$acl/cmd"
+: > "$acl/cmd/tool.pl"
+setfacl -m u:nobody:rwx "$acl/cmd"
+check "another user can write there" "${as_nobody[@]}" touch "$acl/cmd/nobody-was-here"
+set +e
+out=$("$install" "$root" "$acl" 2>&1); status=$?
+set -e
+check "root refuses a cmd/ that an access control list opens to others" test $status -eq 1
+check "and names the list" grep -q -F "users other than root can write in it (mode 0775, and its access control list)" <<<"$out"
+check "and makes nothing there" test ! -e "$acl/cmd/tool" -a ! -L "$acl/cmd/tool"
+setfacl -m u:nobody:r-x "$acl/cmd"
+out=$("$install" "$root" "$acl" 2>&1)
+check "a list that grants others only reading is no reason to refuse" grep -q -F "created: $acl/cmd/tool" <<<"$out"
+
+# An empty directory argument (an unset variable) is not the current one.
+set +e
+out=$(cd "$root" && "$install" --remove-all --dry-run "" 2>&1); status=$?
+set -e
+check "an empty root is a usage error" test $status -eq 2
+check "that says so" grep -q "an empty directory name was given" <<<"$out"
+
 # The lock. A reader of cmd/ holding a lock on the directory itself (what
 # hung earlier versions) holds nothing the installer waits for.
 "${as_nobody[@]}" bash -c 'exec 9<"$1"; flock -s 9; exec sleep 60' _ "$root/cmd" &
@@ -160,14 +184,14 @@ check "another user cannot open it" fails "${as_nobody[@]}" flock -n "$root/cmd/
 "${as_nobody[@]}" bash -c 'exec 9<>"$1"; flock 9; exec sleep 60' _ "$suite/cmd/.perllauncher-commands.lock" &
 helpers+=($!)
 sleep 0.3
-start=$(date +%s)
+start=$(date +%s%N)
 set +e
 out=$(INSTALL_COMMANDS_LOCK_WAIT=2 timeout 20 "$install" "$root" "$suite" 2>&1); status=$?
 set -e
-took=$(( $(date +%s) - start ))
+took=$(( ($(date +%s%N) - start) / 1000000 ))
 lock=$suite/cmd/.perllauncher-commands.lock
 check "a run waiting for the lock gives up" test $status -eq 1
-check "within the bound" test $took -le 5
+check "after the whole bound, and not much later" test $took -ge 2000 -a $took -le 5000
 check "naming the lock while it waits and when it gives up" test "$(grep -v '^install-commands: working as' <<<"$out")" = \
 "install-commands: waiting for $lock, which another run holds
 install-commands: gave up after 2 s waiting for $lock, which another run still holds"
@@ -197,6 +221,17 @@ chmod 755 "$root/lib/scripts"
 check "an unreadable script directory is a failure" test $status -eq 1
 check "that names it" grep -q -F "cannot read $root/lib/scripts: Permission denied" <<<"$out"
 check "and nothing is pruned" test -L "$suite/cmd/shared" -a -L "$suite/cmd/s40"
+# A script directory that is a link leading nowhere (a share not mounted)
+# cannot be read either.
+mv "$root/lib/scripts" "$work/scripts-away"
+ln -s "$work/not-mounted/scripts" "$root/lib/scripts"
+set +e
+out=$("${as_nobody[@]}" "$install" --prune "$root" "$suite" 2>&1); status=$?
+set -e
+rm "$root/lib/scripts"
+mv "$work/scripts-away" "$root/lib/scripts"
+check "a script directory behind a dangling link is a failure" test $status -eq 1
+check "and nothing is pruned either" test -L "$suite/cmd/shared" -a -L "$suite/cmd/s40"
 out=$("${as_nobody[@]}" "$install" --prune "$root" "$suite" 2>&1)
 check "once it can be read, only the command whose script went is pruned" \
   test "$(grep '^removed' <<<"$out")" = "removed: $suite/cmd/s40 (its script has gone)"
