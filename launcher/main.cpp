@@ -22,6 +22,11 @@ int main(int argc, char** argv)
     // volatile keeps the linker from dropping it as unreferenced.
     const char* volatile marker = launcherMarker;
     static_cast<void>(marker);
+    // Where the runtime's own vector may fall short of the command line
+    // (Windows), the launcher splits the whole line itself; should that
+    // fail for want of memory, the runtime's vector still serves.
+    ArgumentStore store;
+    static_cast<void>(platformOwnArguments(store, argc, argv));
     int status = perllauncher(argc, argv);
     // Everything the launcher owns is released by now. The static
     // destructors of the C++ library would only page in code that every

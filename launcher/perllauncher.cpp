@@ -117,14 +117,12 @@ int perllauncher(int argc, char** argv, ImageLookup findImage)
     // come before anything else; the catalog helper runs on the first
     // message only.
     OwnedString catalogs, helper;
-    ArgumentStore store;
-    ProcessArguments process{argc, argv};
-    if (catalogPlaces(catalogs, helper) != Status::Ok || platformOwnArguments(store, process) != Status::Ok) {
+    if (catalogPlaces(catalogs, helper) != Status::Ok) {
         MessageWriter say(CatalogSource{}, nullptr, 0, platformWriteText);
         say.errorLine(stderr, Status::NoMemory);
         return statusCode(Status::NoMemory);
     }
-    LaunchEnd end = startUp(process, CatalogSource{catalogs.get(), helper.get()}, findImage);
+    LaunchEnd end = startUp(ProcessArguments{argc, argv}, CatalogSource{catalogs.get(), helper.get()}, findImage);
     // A child that died by a signal ends the launcher by the same signal,
     // once everything it wrote is out.
     if (end.deathSignal != 0) {

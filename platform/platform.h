@@ -109,8 +109,8 @@ struct ArgumentStore {
 // on Windows split from the whole command line (platformRawCommandLine) by
 // the runtime's rules, since the runtime's own vector comes from the 8-bit
 // line, which holds at most 65,535 bytes; on POSIX the vector the entry was
-// given, unchanged.
-Status platformOwnArguments(ArgumentStore& store, ProcessArguments& arguments);
+// given, unchanged. On failure count and values stay as they were.
+Status platformOwnArguments(ArgumentStore& store, int& count, char**& values);
 
 // Short (8.3) form of an existing path written into buffer. Returns its
 // length, or 0 when the platform gives none; a result of size or more means

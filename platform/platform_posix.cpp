@@ -252,7 +252,7 @@ int platformReadFileStart(const char* path, char* buffer, int size)
     return count;
 }
 
-Status platformOwnArguments(ArgumentStore&, ProcessArguments&)
+Status platformOwnArguments(ArgumentStore&, int&, char**&)
 {
     return Status::Ok;
 }

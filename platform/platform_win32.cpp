@@ -403,9 +403,9 @@ Status platformRawCommandLine(const ProcessArguments&, OwnedString& line)
     return Status::Ok;
 }
 
-Status platformOwnArguments(ArgumentStore& store, ProcessArguments& arguments)
+Status platformOwnArguments(ArgumentStore& store, int& count, char**& values)
 {
-    Status status = platformRawCommandLine(arguments, store.text);
+    Status status = platformRawCommandLine(ProcessArguments{count, values}, store.text);
     if (status != Status::Ok)
         return status;
     std::size_t length = std::strlen(store.text.get());
@@ -413,10 +413,10 @@ Status platformOwnArguments(ArgumentStore& store, ProcessArguments& arguments)
     store.pointers.reset(static_cast<char**>(launcherAlloc(windowsSplitSlotCount(length) * sizeof(char*))));
     if (!buffer || !store.pointers)
         return Status::NoMemory;
-    int count = windowsSplitCommandLine(store.text.get(), buffer.get(), store.pointers.get());
+    count = windowsSplitCommandLine(store.text.get(), buffer.get(), store.pointers.get());
+    values = store.pointers.get();
     // The split's pointers lead into the buffer, which the store keeps.
     store.text = std::move(buffer);
-    arguments = ProcessArguments{count, store.pointers.get()};
     return Status::Ok;
 }
 

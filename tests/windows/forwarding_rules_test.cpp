@@ -139,6 +139,14 @@ TEST_F(RulesSuite, LongCjkLineForwardedWhole)
     EXPECT_EQ(forwarded(probe.shell), expected);
     EXPECT_EQ(forwarded(probe.older), expected);
     EXPECT_EQ(forwarded(probe.split), expected);
+
+    // The launcher's own options are found in the whole line too, beyond
+    // the 65,535 bytes of the 8-bit one: -## at its end runs nothing and
+    // echoes the line whole.
+    WinRun dry = launch(raw + " -##");
+    EXPECT_EQ(dry.status, 0) << dry.err.substr(0, 200);
+    EXPECT_FALSE(parseProbe(dry.out).ran);
+    EXPECT_EQ(dry.err, prefix + raw.substr(4) + " -##\n");
 }
 
 // A child line over CreateProcess's limit is refused before the start, with
