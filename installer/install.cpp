@@ -91,6 +91,18 @@ bool isLauncherName(const Run& run, const std::string& name)
     return sameName(name, run.localName) || sameName(name, launcherFileStem + run.request.suffix);
 }
 
+// True for a launcher file that lies in cmd/ under name (a link's text).
+bool isLocalLauncher(Run& run, const std::string& name)
+{
+    if (name.find('/') != std::string::npos || entryKind(run.cmd, name, false) != EntryKind::Regular)
+        return false;
+    std::string bytes;
+    unsigned mode = 0;
+    FsError error;
+    return readRegularFile(run.cmd, name, false, largestLauncher, bytes, mode, error) == ReadEnd::Read
+        && bytesCarryLauncherMarker(bytes);
+}
+
 Found examine(Run& run, const std::string& name)
 {
     switch (entryKind(run.cmd, name, false)) {
@@ -98,8 +110,15 @@ Found examine(Run& run, const std::string& name)
         return Found::Missing;
     case EntryKind::SymbolicLink: {
         std::string text;
-        if (!readLink(run.cmd, name, text) && text == run.localName)
+        if (readLink(run.cmd, name, text))
+            return Found::ForeignLink;
+        if (text == run.localName)
             return Found::CurrentLink;
+        // A link the installer recorded, to another launcher beside it (as
+        // a run with --launcher makes them), is still the installer's own.
+        const auto recorded = run.record.find(nameKey(name));
+        if (recorded != run.record.end() && recorded->second.kind == CommandKind::Link && isLocalLauncher(run, text))
+            return Found::OtherLauncher;
         return Found::ForeignLink;
     }
     case EntryKind::Regular: {

@@ -307,6 +307,33 @@ TEST_P(InstallerTest, ServesATargetOtherThanTheRoot)
     EXPECT_EQ(readAll(shared), fakeLauncher("8.3.0"));
 }
 
+// Commands a run with another launcher file made stay the installer's own:
+// a later run with the usual launcher takes them over, and prunes them.
+TEST_P(InstallerTest, CommandsMadeWithAnotherLauncherStayRecorded)
+{
+    if (GetParam() != CommandForm::SymbolicLink)
+        GTEST_SKIP() << "copies carry no launcher's name";
+    const fs::path target = fs::u8path(tree_.path()) / "other";
+    fs::create_directories(target / "cmd");
+    writeAll(target / "cmd" / "z.pl", "1;");
+    const fs::path other = fs::u8path(tree_.path()) / "pl2";
+    writeAll(other, fakeLauncher("8.1.9"));
+    const Outcome first = run(false, false, false, target, other);
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(fs::read_symlink(target / "cmd" / "z"), "pl2");
+
+    const Outcome usual = run(false, false, false, target);
+    EXPECT_EQ(usual.status, 0) << usual.err;
+    EXPECT_EQ(usual.out.find("left alone:"), std::string::npos) << usual.out;
+    EXPECT_EQ(fs::read_symlink(target / "cmd" / "z"), "perllauncher");
+    EXPECT_EQ(readAll(target / "cmd" / "z"), readAll(launcher()));
+
+    fs::remove(target / "cmd" / "z.pl");
+    const Outcome pruned = run(true, false, false, target);
+    EXPECT_EQ(pruned.status, 0) << pruned.err;
+    EXPECT_FALSE(fs::is_symlink(target / "cmd" / "z"));
+}
+
 TEST_P(InstallerTest, RemoveAllTakesEveryCommandAndNothingElse)
 {
     writeAll(cmd() / "alpha.pl", "1;");
