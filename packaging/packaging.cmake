@@ -39,9 +39,10 @@ else()
   # cmake --install.
   set(LAUNCHER_DEBIAN_DOC /usr/share/doc/perllauncher)
   set(LAUNCHER_CHANGELOG_GZ ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz)
+  find_program(LAUNCHER_GZIP gzip REQUIRED)
   add_custom_command(OUTPUT ${LAUNCHER_CHANGELOG_GZ}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/debian
-    COMMAND gzip -9n -c ${CMAKE_CURRENT_LIST_DIR}/debian/changelog > ${LAUNCHER_CHANGELOG_GZ}
+    COMMAND ${LAUNCHER_GZIP} -9n -c ${CMAKE_CURRENT_LIST_DIR}/debian/changelog > ${LAUNCHER_CHANGELOG_GZ}
     DEPENDS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog
     VERBATIM)
   add_custom_target(debian_changelog ALL DEPENDS ${LAUNCHER_CHANGELOG_GZ})
