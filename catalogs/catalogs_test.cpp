@@ -59,8 +59,13 @@ protected:
     }
     std::vector<std::string> answer(const QString& locale, const std::vector<std::vector<std::string>>& texts)
     {
+        return answerFrom(directory, locale, texts);
+    }
+    std::vector<std::string> answerFrom(const std::string& from, const QString& locale,
+                                        const std::vector<std::vector<std::string>>& texts)
+    {
         QByteArray out;
-        EXPECT_TRUE(answerCatalogRequest(requestFor(directory, {"perllauncher", "zevoident"}, texts), locale,
+        EXPECT_TRUE(answerCatalogRequest(requestFor(from, {"perllauncher", "zevoident"}, texts), locale,
                                          sep()[0], readWithQt, out));
         return fieldsOf(out);
     }
@@ -86,17 +91,31 @@ TEST_F(Lookup, CatalogsOfTheLocaleWithTheirFallback)
 }
 
 // A catalog that is empty, garbage or cut short is skipped without a word,
-// and the other one still answers.
+// and the other one still answers. Each broken catalog is its own file in its
+// own directory, so that every one of them is the one read.
 TEST_F(Lookup, BrokenCatalogsAreSkipped)
 {
-    install("zevoident_de.qm", "zevoident_de.qm");
     QFile whole(QStringLiteral(LAUNCHER_LOCALE_DIR "/perllauncher_de.qm"));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     QByteArray bytes = whole.readAll();
-    for (const std::string& broken : {std::string(), std::string("\x3c\xb8\x64\x18\xca\xef\x9c\x95", 8),
-                                      std::string("not a catalog at all"), bytes.left(bytes.size() / 2).toStdString()}) {
-        tree.writeFile("locale/perllauncher_de.qm", broken);
-        EXPECT_EQ(answer(QStringLiteral("de_DE"), texts), (std::vector<std::string>{"", "Korvun", "", ""}));
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", std::string()},
+        {"magic-only", std::string("\x3c\xb8\x64\x18\xca\xef\x9c\x95", 8)},
+        {"text", std::string("not a catalog at all")},
+        {"cut-short", bytes.left(bytes.size() / 2).toStdString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = std::string("broken-") + c.name;
+        tree.makeDir(dir);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LAUNCHER_LOCALE_DIR "/zevoident_de.qm"),
+                                QString::fromStdString(tree / (dir + "/zevoident_de.qm"))));
+        tree.writeFile(dir + "/perllauncher_de.qm", c.bytes);
+        EXPECT_EQ(answerFrom(tree / dir, QStringLiteral("de_DE"), texts),
+                  (std::vector<std::string>{"", "Korvun", "", ""}));
     }
 }
 

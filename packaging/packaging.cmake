@@ -38,11 +38,17 @@ else()
   # has them (packaging/project.cmake adds this component for it), never a
   # cmake --install.
   set(LAUNCHER_DEBIAN_DOC /usr/share/doc/perllauncher)
-  set(LAUNCHER_CHANGELOG_GZ ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz)
+  # The changelog names the version the package ships (the one version
+  # source, LAUNCHER_PRODUCT_VERSION); its date is the build's, or
+  # SOURCE_DATE_EPOCH for a reproducible one.
+  set(LAUNCHER_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog)
+  string(TIMESTAMP LAUNCHER_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${LAUNCHER_CHANGELOG} @ONLY)
+  set(LAUNCHER_CHANGELOG_GZ ${LAUNCHER_CHANGELOG}.gz)
+  find_program(LAUNCHER_GZIP gzip REQUIRED)
   add_custom_command(OUTPUT ${LAUNCHER_CHANGELOG_GZ}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/debian
-    COMMAND gzip -9n -c ${CMAKE_CURRENT_LIST_DIR}/debian/changelog > ${LAUNCHER_CHANGELOG_GZ}
-    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog
+    COMMAND ${LAUNCHER_GZIP} -9n -c ${LAUNCHER_CHANGELOG} > ${LAUNCHER_CHANGELOG_GZ}
+    DEPENDS ${LAUNCHER_CHANGELOG}
     VERBATIM)
   add_custom_target(debian_changelog ALL DEPENDS ${LAUNCHER_CHANGELOG_GZ})
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${LAUNCHER_CHANGELOG_GZ}

@@ -17,13 +17,20 @@ tgz=$dir/perllauncher-$version-Linux.tar.gz
 check "the .deb has Debian's file name" test -f "$deb"
 check "the .tar.gz is there" test -f "$tgz"
 
-lint=$(lintian --fail-on error --display-info "$deb" 2>&1) && lint_status=0 || lint_status=$?
+# lintian at its most demanding: each tag it reports must be overridden in
+# packaging/debian/lintian-overrides, with its reason in a comment above it.
+lint=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" 2>&1) && lint_status=0 || lint_status=$?
 echo "$lint"
-check "lintian reports no error" test $lint_status -eq 0
-check "no lintian line is an error" fails grep -q '^E:' <<<"$lint"
-overrides=$(sed -n 's/^perllauncher: \([a-z-]*\).*/\1/p' <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/lintian/overrides/perllauncher))
-check "the only overrides are the /opt location and the licence texts there" \
-  test "$(echo $overrides)" = "dir-or-file-in-opt extra-license-file package-contains-documentation-outside-usr-share-doc"
+check "lintian --pedantic passes" test $lint_status -eq 0
+check "lintian --pedantic reports nothing but overridden tags" fails grep -q '^[EWIPX]: ' <<<"$lint"
+overrides_file=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/lintian/overrides/perllauncher)
+overrides=$(sed -n 's/^perllauncher: \([a-z-]*\).*/\1/p' <<<"$overrides_file" | sort -u)
+check "the only overrides are the /opt location, the licence texts there and static-PIE" \
+  test "$(echo $overrides)" = "dir-or-file-in-opt extra-license-file package-contains-documentation-outside-usr-share-doc shared-library-lacks-prerequisites"
+check "each override has its reason above it" \
+  awk '/^#/ { reason = 1; next } /^perllauncher: / { if (!reason) exit 1; next } { reason = 0 }' <<<"$overrides_file"
+check "the changelog names the package's version" \
+  grep -q "^perllauncher ($version) " <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/perllauncher/changelog.gz | gzip -dc)
 check "the long description is not empty" test "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3
 
 mkdir -p "$work/tar"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ProcessResult {
@@ -19,6 +20,19 @@ struct ProcessOptions {
     std::vector<std::string> unsetEnv; // "NAME"
     std::string cwd;                   // empty: the current directory
     std::string input;                 // written to standard input
+
+    // Named setters, so that a call says what it sets:
+    //   ProcessOptions().env({"LANG=C"}).in(directory)
+    ProcessOptions& env(std::vector<std::string> variables)
+    {
+        setEnv = std::move(variables);
+        return *this;
+    }
+    ProcessOptions& in(std::string directory)
+    {
+        cwd = std::move(directory);
+        return *this;
+    }
 };
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& argv,
