@@ -307,12 +307,14 @@ TEST_P(InstallerTest, ServesATargetOtherThanTheRoot)
     EXPECT_EQ(readAll(shared), fakeLauncher("8.3.0"));
 }
 
+// Links name the launcher they run; copies carry no such name.
+class LinkInstallerTest : public InstallerTest {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LinkInstallerTest);
+
 // Commands a run with another launcher file made stay the installer's own:
 // a later run with the usual launcher takes them over, and prunes them.
-TEST_P(InstallerTest, CommandsMadeWithAnotherLauncherStayRecorded)
+TEST_P(LinkInstallerTest, CommandsMadeWithAnotherLauncherStayRecorded)
 {
-    if (GetParam() != CommandForm::SymbolicLink)
-        GTEST_SKIP() << "copies carry no launcher's name";
     const fs::path target = fs::u8path(tree_.path()) / "other";
     fs::create_directories(target / "cmd");
     writeAll(target / "cmd" / "z.pl", "1;");
@@ -333,6 +335,13 @@ TEST_P(InstallerTest, CommandsMadeWithAnotherLauncherStayRecorded)
     EXPECT_EQ(pruned.status, 0) << pruned.err;
     EXPECT_FALSE(fs::is_symlink(target / "cmd" / "z"));
 }
+
+std::vector<CommandForm> linkFormWhereUsed()
+{
+    return commandsAreLinks() ? std::vector<CommandForm>{CommandForm::SymbolicLink} : std::vector<CommandForm>{};
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkInstallerTest, testing::ValuesIn(linkFormWhereUsed()));
 
 TEST_P(InstallerTest, RemoveAllTakesEveryCommandAndNothingElse)
 {
