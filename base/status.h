@@ -1,6 +1,5 @@
-// The one status type of the launcher. Its named values are the launcher's
-// own statuses; a child's exit code travels in the same type, unchanged, so
-// that it reaches the caller as the launcher's exit status.
+// The launcher's own statuses. A child's exit code is never one of them: it
+// travels in the outcome of the launch.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +11,13 @@ enum class [[nodiscard]] Status : std::int32_t {
     NoEnvironmentSpace = 7,
     NoTarget = 10,
     SystemError = 100, // its message is the system's text for an error number
+    NotStarted = 101,  // the child was not started (refused, or the system could
+                       // not create it); the process ends with 1, as for a
+                       // program that cannot be started
 };
 
+// The status's number, which selects its message.
 constexpr std::int32_t statusCode(Status status)
 {
     return static_cast<std::int32_t>(status);
-}
-
-constexpr Status statusFromCode(std::int32_t code)
-{
-    return static_cast<Status>(code);
 }

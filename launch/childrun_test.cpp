@@ -35,9 +35,9 @@ protected:
         Outcome outcome{-1, "", 0};
         testing::internal::CaptureStdout();
         outcome.err = stderrOf([&] {
-            LaunchEnd end = runCommand(std::move(vector), 1, missingInterpreter, how, say);
-            outcome.status = statusCode(end.status);
-            outcome.signal = end.deathSignal;
+            LaunchOutcome end = runCommand(std::move(vector), 1, missingInterpreter, how, say);
+            outcome.status = exitStatus(end);
+            outcome.signal = end.end == LaunchEnd::ChildSignalled ? end.code : 0;
         });
         testing::internal::GetCapturedStdout();
         return outcome;

@@ -12,8 +12,8 @@ constexpr int fallbackLeadingItems = 1;
 
 // A file test that failed only because the system refuses the path for its
 // length says nothing about the file: the run stops with one line naming the
-// path (status 1, as for a program that cannot be started) instead of
-// silently taking another script or the fallback program.
+// path, nothing started, instead of silently taking another script or the
+// fallback program.
 bool refusedForLength(const char* path, MessageWriter& say)
 {
     if (!platformPathTooLong(path))
@@ -21,8 +21,6 @@ bool refusedForLength(const char* path, MessageWriter& say)
     say.identityLine(stderr, msgPathTooLong, path);
     return true;
 }
-
-constexpr Status pathTooLong = statusFromCode(1);
 
 // An existing script is named by its short form, file name included, so
 // that an interpreter reading its command line in another code page still
@@ -51,7 +49,7 @@ Status buildScriptPath(const Installation& where, OwnedString& scriptPath, Messa
         if (platformIsRegularFile(scriptPath.get()))
             return shortenExistingScript(scriptPath);
         if (refusedForLength(scriptPath.get(), say))
-            return pathTooLong;
+            return Status::NotStarted;
         scriptPath.get()[0] = '\0';
     }
     OwnedString shortScripts;
@@ -102,24 +100,27 @@ Status buildFallbackItem(const Installation& where, OwnedArgVector& vector)
 
 } // namespace
 
-LaunchEnd runLaunchPlan(const Installation& where, const RunOptions& how, MessageWriter& say)
+LaunchOutcome runLaunchPlan(const Installation& where, const RunOptions& how, MessageWriter& say)
 {
     OwnedString interpreterPath;
     Status status = buildFilePath(interpreterPath, "Korvunperl", platformExecutableSuffix(),
                                   where.interpreterDirectory.get(), platformPathRules());
     if (status != Status::Ok)
-        return {status};
+        return LaunchOutcome::launcher(status);
 
     OwnedArgVector vector;
     bool interpreter = platformIsRegularFile(interpreterPath.get());
     if (!interpreter && refusedForLength(interpreterPath.get(), say))
-        return {pathTooLong};
+        return LaunchOutcome::reportedFailure(Status::NotStarted);
     status = interpreter ? buildInterpreterItems(where, interpreterPath.get(), vector, say)
                          : buildFallbackItem(where, vector);
     if (status == Status::Ok)
         status = argVectorAppendAll(vector, how.userArguments.get());
+    // A script path refused for its length was reported where it was found.
+    if (status == Status::NotStarted)
+        return LaunchOutcome::reportedFailure(status);
     if (status != Status::Ok)
-        return {status};
+        return LaunchOutcome::launcher(status);
     if (interpreter)
         return runCommand(std::move(vector), interpreterLeadingItems, nullptr, how, say);
     return runCommand(std::move(vector), fallbackLeadingItems, interpreterPath.get(), how, say);

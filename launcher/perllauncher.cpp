@@ -76,37 +76,34 @@ Status exportForScript(const Installation& where, const RunOptions& how)
     return Status::Ok;
 }
 
-// Everything after the catalog directory is known. The launcher's own
-// start-up failures are reported with the error line; the child's status
-// never is. A version report that cannot be written fails as command-line
-// tools do: the system's reason on standard error, and status 100, the
-// status whose message is that reason (1 would read as "No memory left").
-LaunchEnd startUp(const ProcessArguments& process, CatalogSource catalogs, ImageLookup findImage)
+// Everything after the installation is found: the version query, the
+// argument scan, the exports and the launch.
+LaunchOutcome run(const ProcessArguments& process, const Installation& where, MessageWriter& say)
 {
-    Installation where;
+    if (process.count == 2 && matchOption(process.values[1], "-VERSION", '\0', 2, say)) {
+        // A version report that cannot be written fails as command-line
+        // tools do: the system's reason, and status 100, the status whose
+        // message is that reason (1 would read as "No memory left").
+        int error = writeVersionReport(where, say);
+        return LaunchOutcome::launcher(error == 0 ? Status::Ok : Status::SystemError, error);
+    }
+    RunOptions how;
+    how.process = process;
+    Status status = scanArguments(process, say, how);
+    if (status == Status::Ok)
+        status = exportForScript(where, how);
+    if (status != Status::Ok)
+        return LaunchOutcome::launcher(status);
+    return runLaunchPlan(where, how, say);
+}
+
+Status findInstallation(const ProcessArguments& process, ImageLookup findImage, Installation& where)
+{
     OwnedString image;
     Status status = findImage(image);
     if (status == Status::Ok)
         status = resolveInstallation(process.count > 0 ? process.values[0] : nullptr, image.get(), where);
-    image.reset();
-    MessageWriter say(catalogs, where.programName.get(), where.productVariant, platformWriteText);
-    if (status == Status::Ok && process.count == 2 && matchOption(process.values[1], "-VERSION", '\0', 2, say)) {
-        int error = writeVersionReport(where, say);
-        if (error != 0)
-            say.errorLine(stderr, Status::SystemError, error);
-        return {error == 0 ? Status::Ok : Status::SystemError};
-    }
-    RunOptions how;
-    how.process = process;
-    if (status == Status::Ok)
-        status = scanArguments(process, say, how);
-    if (status == Status::Ok)
-        status = exportForScript(where, how);
-    if (status != Status::Ok) {
-        say.errorLine(stderr, status);
-        return {status};
-    }
-    return runLaunchPlan(where, how, say);
+    return status;
 }
 
 } // namespace
@@ -122,12 +119,21 @@ int perllauncher(int argc, char** argv, ImageLookup findImage)
         say.errorLine(stderr, Status::NoMemory);
         return statusCode(Status::NoMemory);
     }
-    LaunchEnd end = startUp(ProcessArguments{argc, argv}, CatalogSource{catalogs.get(), helper.get()}, findImage);
+    const ProcessArguments process{argc, argv};
+    Installation where;
+    Status found = findInstallation(process, findImage, where);
+    MessageWriter say(CatalogSource{catalogs.get(), helper.get()}, where.programName.get(), where.productVariant,
+                      platformWriteText);
+    LaunchOutcome outcome = found == Status::Ok ? run(process, where, say) : LaunchOutcome::launcher(found);
+    // The launcher's own failures are reported with the error line, once,
+    // here; a child's status never is.
+    if (outcome.end == LaunchEnd::Launcher && outcome.status != Status::Ok && !outcome.reported)
+        say.errorLine(stderr, outcome.status, outcome.systemError);
     // A child that died by a signal ends the launcher by the same signal,
     // once everything it wrote is out.
-    if (end.deathSignal != 0) {
+    if (outcome.end == LaunchEnd::ChildSignalled) {
         std::fflush(nullptr);
-        platformEndBySignal(end.deathSignal);
+        platformEndBySignal(outcome.code);
     }
-    return statusCode(end.status);
+    return exitStatus(outcome);
 }

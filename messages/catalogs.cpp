@@ -61,7 +61,7 @@ MessageText catalogText(int index)
         return *lineTexts[index];
     index -= catalogLineTextCount;
     if (index < catalogStatusTextCount)
-        return {"Message", {statusMessage(statusFromCode(index)), ""}};
+        return {"Message", {statusMessageText(index), ""}};
     return {"ZEVOIdent", {shortProductName(index - catalogStatusTextCount), ""}};
 }
 

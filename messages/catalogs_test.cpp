@@ -29,7 +29,7 @@ TEST(Catalogs, GermanCatalogsCoverEveryTranslatedText)
                                       msgBestFitCharacter};
     // Statuses 1 to 10 and, for 0, the fallback text.
     for (int status = 0; status <= 10; ++status)
-        texts.push_back({"Message", {statusMessage(statusFromCode(status)), ""}});
+        texts.push_back({"Message", {statusMessageText(status), ""}});
     for (int i = 0; i < shortProductNameCount; ++i)
         texts.push_back({"ZEVOIdent", {shortProductName(i), ""}});
     ASSERT_EQ(texts.size(), static_cast<std::size_t>(catalogTextCount));
@@ -85,7 +85,7 @@ TEST(LineForms, EnglishAndGermanByteForByte)
          "Korvun tool - ERROR: Cannot retrieve ORLTGT automatically,\n  please set ORLTGT variable\n",
          "Korvun tool - FEHLER: ORLTGT kann nicht automatisch ermittelt werden,\n  bitte die Variable ORLTGT "
          "setzen\n"},
-        {"error line fallback", [](MessageWriter& say) { say.errorLine(stderr, statusFromCode(42)); },
+        {"error line fallback", [](MessageWriter& say) { say.errorLine(stderr, Status::NotStarted); },
          "Korvun tool - ERROR: No message for this error status\n",
          "Korvun tool - FEHLER: Keine Meldung f\xC3\xBCr diesen Fehlerstatus\n"},
         {"version identity line", [](MessageWriter& say) { say.versionIdentityLine(stderr, msgInfo); }, "Korvun tool - INFO\n",
