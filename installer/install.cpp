@@ -35,7 +35,7 @@ struct Script {
 // The state of one run, handed from step to step.
 struct Run {
     Run(const InstallRequest& request, std::ostream& out, std::ostream& err, InstallCounts& counts)
-        : request(request), out(out), err(err), counts(counts), cmdPath(request.target / "cmd")
+        : request(request), out(out), err(err), counts(counts), cmdPath(request.target / layout::cmdDirectory)
     {
     }
 
@@ -226,12 +226,12 @@ void collectScripts(Run& run, const Directory& directory, const fs::path& shownD
 void readScriptDirectories(Run& run, const Directory& root)
 {
     collectScripts(run, run.cmd, run.cmdPath, run.entries);
-    const fs::path shownScripts = run.request.root / "lib" / "scripts";
+    const fs::path shownScripts = run.request.root / layout::libDirectory / layout::scriptsDirectory;
     Directory lib;
     Directory scripts;
-    FsError error = openSubdirectory(root, "lib", true, lib);
+    FsError error = openSubdirectory(root, layout::libDirectory, true, lib);
     if (!error)
-        error = openSubdirectory(lib, "scripts", true, scripts);
+        error = openSubdirectory(lib, layout::scriptsDirectory, true, scripts);
     if (fsErrorIsMissing(error))
         return;
     std::vector<Entry> entries;
@@ -404,20 +404,20 @@ bool openPlaces(Run& run, Directory& root)
         return false;
     }
     Directory lib;
-    if (openSubdirectory(root, "lib", true, lib) || entryKind(lib, "locale", true) != EntryKind::Directory) {
+    if (openSubdirectory(root, layout::libDirectory, true, lib) || entryKind(lib, layout::localeDirectory, true) != EntryKind::Directory) {
         run.err << "install-commands: " << shown(request.root)
                 << " is not an installation root: it has no lib/locale directory\n";
         return false;
     }
     Directory target;
     error = openDirectory(request.target.u8string(), target);
-    if (!error && entryKind(target, "cmd", false) == EntryKind::SymbolicLink) {
+    if (!error && entryKind(target, layout::cmdDirectory, false) == EntryKind::SymbolicLink) {
         run.err << "install-commands: refusing " << shown(run.cmdPath)
                 << ": it is a symbolic link; give as the target the directory whose cmd/ is a real directory\n";
         return false;
     }
     if (!error)
-        error = openSubdirectory(target, "cmd", false, run.cmd);
+        error = openSubdirectory(target, layout::cmdDirectory, false, run.cmd);
     if (error) {
         run.err << "install-commands: no directory " << shown(run.cmdPath) << ": " << fsErrorText(error) << '\n';
         return false;
@@ -469,8 +469,8 @@ std::string launcherMarkerPrefix()
 {
     // Put together at run time, so that the installer's own binary does not
     // carry the marker and is never taken for a launcher.
-    std::string prefix = "PerlLauncher-Command";
-    prefix += "-Marker/";
+    std::string prefix = LAUNCHER_MARKER_HEAD;
+    prefix += LAUNCHER_MARKER_TAIL;
     return prefix;
 }
 

@@ -54,7 +54,7 @@ protected:
 
     const char* processArguments[3] = {"tool", "x y", nullptr};
     RunOptions how;
-    MessageWriter say{CatalogSource{}, "tool", 0};
+    MessageWriter say{CatalogSource{}, "tool", Product::Korvun};
     const std::string probe = PROBE_BINARY;
     std::string echo; // set once the raw command line is saved
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/alloc.h"
+#include "messages/products.h"
 
 struct Installation {
     OwnedString programName;          // own file name without directory and ".exe"
@@ -10,5 +11,5 @@ struct Installation {
     OwnedString interpreterDirectory; // ORLEMBIN, given, found or defaulted
     OwnedString scriptsDirectory;     // <root>\lib\scripts, verbatim
     OwnedString perlLibDirectory;     // short form of <root>\lib\perl
-    int productVariant = 0;           // 0 or 1, selects the identity label
+    Product product = Product::Korvun; // selects the identity label
 };

@@ -1,5 +1,6 @@
 #include "launch/plan.h"
 
+#include "base/layout.h"
 #include "base/strings.h"
 #include "launch/childrun.h"
 #include "launch/paths.h"
@@ -43,7 +44,7 @@ Status buildScriptPath(const Installation& where, OwnedString& scriptPath, Messa
 {
     const PathRules rules = platformPathRules();
     if (where.cmdDirectory) {
-        Status status = buildFilePath(scriptPath, where.programName.get(), ".pl", where.cmdDirectory.get(), rules);
+        Status status = buildFilePath(scriptPath, where.programName.get(), layout::scriptExtension, where.cmdDirectory.get(), rules);
         if (status != Status::Ok)
             return status;
         if (platformIsRegularFile(scriptPath.get()))
@@ -55,7 +56,7 @@ Status buildScriptPath(const Installation& where, OwnedString& scriptPath, Messa
     OwnedString shortScripts;
     Status status = shortPathConversion(where.scriptsDirectory.get(), shortScripts);
     if (status == Status::Ok)
-        status = buildFilePath(scriptPath, where.programName.get(), ".pl", shortScripts.get(), rules);
+        status = buildFilePath(scriptPath, where.programName.get(), layout::scriptExtension, shortScripts.get(), rules);
     if (status == Status::Ok)
         status = shortenExistingScript(scriptPath);
     return status;
@@ -82,7 +83,7 @@ Status buildFallbackItem(const Installation& where, OwnedArgVector& vector)
     OwnedString name;
     Status status = stringAppend(name, where.programName.get(), "");
     if (status == Status::Ok)
-        status = stringAppend(name, "_org", "");
+        status = stringAppend(name, layout::fallbackSuffix, "");
     if (status == Status::Ok)
         status = buildFilePath(name, "", platformExecutableSuffix(), nullptr, platformPathRules());
     // The fallback lies beside the launcher, never in the current directory.
@@ -103,7 +104,7 @@ Status buildFallbackItem(const Installation& where, OwnedArgVector& vector)
 LaunchOutcome runLaunchPlan(const Installation& where, const RunOptions& how, MessageWriter& say)
 {
     OwnedString interpreterPath;
-    Status status = buildFilePath(interpreterPath, "Korvunperl", platformExecutableSuffix(),
+    Status status = buildFilePath(interpreterPath, layout::interpreterName, platformExecutableSuffix(),
                                   where.interpreterDirectory.get(), platformPathRules());
     if (status != Status::Ok)
         return LaunchOutcome::launcher(status);

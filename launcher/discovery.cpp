@@ -1,6 +1,7 @@
 #include "launcher/discovery.h"
 
 #include "base/ascii.h"
+#include "base/layout.h"
 #include "base/strings.h"
 #include "launch/paths.h"
 #include "launcher/delivery_mark.h"
@@ -25,7 +26,8 @@ bool holdsSeparator(const char* path)
 bool isNamedCmd(const char* directory)
 {
     const char* component = fileNameComponent(directory);
-    return std::strlen(component) == 3 && asciiEqualNoCase(component, "cmd", 3);
+    const std::size_t length = std::strlen(layout::cmdDirectory);
+    return std::strlen(component) == length && asciiEqualNoCase(component, layout::cmdDirectory, length);
 }
 
 // The short form of the absolute directory holding path, or null.
@@ -214,14 +216,13 @@ Status resolveInterpreterDirectory(const char* root, OwnedString& directory)
     if (given && *given)
         return stringDuplicate(directory, given);
     OwnedString name;
-    Status status = buildFilePath(name, "Korvunperl", platformExecutableSuffix(), nullptr, platformPathRules());
+    Status status = buildFilePath(name, layout::interpreterName, platformExecutableSuffix(), nullptr, platformPathRules());
     if (status == Status::Ok)
         status = findExecutableDirectory(name.get(), directory);
     if (status != Status::Ok || directory)
         return status;
-    const char* const parts[] = {"bin", "intel", "win32", nullptr};
     OwnedString built;
-    status = belowRoot(root, parts, built);
+    status = belowRoot(root, layout::defaultInterpreterDirectory, built);
     if (status == Status::Ok)
         status = shortPathConversion(built.get(), directory);
     return status;
@@ -229,8 +230,8 @@ Status resolveInterpreterDirectory(const char* root, OwnedString& directory)
 
 Status resolveLibraryDirectories(const char* root, Installation& where)
 {
-    const char* const scripts[] = {"lib", "scripts", nullptr};
-    const char* const perl[] = {"lib", "perl", nullptr};
+    const char* const scripts[] = {layout::libDirectory, layout::scriptsDirectory, nullptr};
+    const char* const perl[] = {layout::libDirectory, layout::perlDirectory, nullptr};
     OwnedString scriptsDirectory;
     Status status = belowRoot(root, scripts, scriptsDirectory);
     OwnedString perlDirectory;
@@ -321,7 +322,7 @@ Status resolveInstallation(const char* argument0, const char* image, Installatio
     if (status == Status::Ok)
         status = resolveInterpreterDirectory(root, where.interpreterDirectory);
     if (status == Status::Ok)
-        status = readProductVariant(where.interpreterDirectory.get(), where.productVariant);
+        status = readProduct(where.interpreterDirectory.get(), where.product);
     if (status == Status::Ok)
         status = resolveLibraryDirectories(root, where);
     return status;

@@ -450,7 +450,7 @@ TEST_F(Resolution, DeliveryMarkInTheInterpreterDirectory)
     tree.writeFile("perl/delivery.mark", "M+VQ\n");
     EnvGuard given("ORLEMBIN", (tree / "perl").c_str());
     ASSERT_EQ(resolve((tree / ("suite/cmd/" + exe("tool"))).c_str(), nullptr), Status::Ok);
-    EXPECT_EQ(where.productVariant, 1);
+    EXPECT_EQ(where.product, Product::MVQ);
 }
 
 // Each allocation of the sequence fails in turn: status 1, or 7 where the

@@ -115,14 +115,14 @@ int perllauncher(int argc, char** argv, ImageLookup findImage)
     // message only.
     OwnedString catalogs, helper;
     if (catalogPlaces(catalogs, helper) != Status::Ok) {
-        MessageWriter say(CatalogSource{}, nullptr, 0, platformWriteText);
+        MessageWriter say(CatalogSource{}, nullptr, Product::Korvun, platformWriteText);
         say.errorLine(stderr, Status::NoMemory);
         return statusCode(Status::NoMemory);
     }
     const ProcessArguments process{argc, argv};
     Installation where;
     Status found = findInstallation(process, findImage, where);
-    MessageWriter say(CatalogSource{catalogs.get(), helper.get()}, where.programName.get(), where.productVariant,
+    MessageWriter say(CatalogSource{catalogs.get(), helper.get()}, where.programName.get(), where.product,
                       platformWriteText);
     LaunchOutcome outcome = found == Status::Ok ? run(process, where, say) : LaunchOutcome::launcher(found);
     // The launcher's own failures are reported with the error line, once,

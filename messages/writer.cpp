@@ -58,8 +58,8 @@ void LineBuffer::flush()
     size_ = 0;
 }
 
-MessageWriter::MessageWriter(CatalogSource catalogs, const char* programName, int productVariant, TextSink sink)
-    : catalogs_(catalogs), sink_(sink), programName_(programName ? programName : ""), productVariant_(productVariant)
+MessageWriter::MessageWriter(CatalogSource catalogs, const char* programName, Product product, TextSink sink)
+    : catalogs_(catalogs), sink_(sink), programName_(programName ? programName : ""), product_(product)
 {
 }
 
@@ -76,7 +76,7 @@ const char* MessageWriter::translate(const char* context, const char* source, co
 
 const char* MessageWriter::identityLabel()
 {
-    return translate("ZEVOIdent", shortProductName(productVariant_), "");
+    return translate("ZEVOIdent", productIdentity(product_).label, "");
 }
 
 void MessageWriter::addMessage(LineBuffer& line, const MessageText& message, const char* arg1, const char* arg2)

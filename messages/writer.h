@@ -1,5 +1,5 @@
 // The writer of every message the launcher says. It owns what its lines
-// need: the program name and product variant of the identity label, the
+// need: the program name and product of the identity label, the
 // memory of the option warnings, and the translations, which it asks of the
 // catalog helper on the first message only, so that a run that says nothing
 // never starts it. %1 and %2 take 8-bit arguments in the local encoding, and
@@ -8,6 +8,7 @@
 
 #include "base/status.h"
 #include "messages/catalogs.h"
+#include "messages/products.h"
 #include "messages/texts.h"
 
 #include <cstddef>
@@ -49,11 +50,11 @@ public:
     // catalogs: where the catalogs and their helper lie (checked
     // beforehand); an empty source translates nothing. The paths and the
     // program name are borrowed: they must outlive the writer.
-    MessageWriter(CatalogSource catalogs, const char* programName, int productVariant, TextSink sink = writeBytes);
+    MessageWriter(CatalogSource catalogs, const char* programName, Product product, TextSink sink = writeBytes);
     MessageWriter(const MessageWriter&) = delete;
     MessageWriter& operator=(const MessageWriter&) = delete;
 
-    // Translation of the product variant's short product name.
+    // Translation of the product's short product name.
     const char* identityLabel();
 
     // "<label> <program> - <message>"; the message brings its own line feed.
@@ -89,7 +90,7 @@ private:
     CatalogTranslations catalogs_;
     TextSink sink_;
     const char* programName_; // borrowed, as the catalog paths are
-    int productVariant_;
+    Product product_;
     bool ambiguityReported_ = false;
     bool localeAdopted_ = false;
 };
