@@ -1,9 +1,11 @@
 #include "installer/install.h"
 
+#include "base/naming.h"
 #include "installer/record.h"
 #include "installer/system.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -195,22 +197,30 @@ bool ensure(Run& run, const std::string& name, bool link, bool isCommand)
     return true;
 }
 
-// Every script NAME.pl of one directory gives the command NAME + suffix;
-// commands in cmd/ come first.
+// The script that a command runs, by the launcher's own rule.
+std::string scriptOfCommand(const std::string& command)
+{
+    const std::size_t program = programNameLength(command.c_str(), command.size());
+    return command.substr(0, scriptStemLength(command.c_str(), program)) + layout::scriptExtension;
+}
+
+// Every script NAME.pl of one directory gives the command NAME + suffix,
+// unless that command would run another script; commands in cmd/ come
+// first.
 void collectScripts(Run& run, const Directory& directory, const fs::path& shownDirectory,
                     const std::vector<Entry>& entries)
 {
     std::vector<std::string> names;
     for (const Entry& entry : entries)
-        if (entry.name.size() > 3 && endsWith(entry.name, ".pl")
+        if (entry.name.size() > std::strlen(layout::scriptExtension) && endsWith(entry.name, layout::scriptExtension)
             && entryKind(directory, entry.name, true) == EntryKind::Regular)
             names.push_back(entry.name);
     std::sort(names.begin(), names.end());
     for (const std::string& script : names) {
-        const std::string stem = script.substr(0, script.size() - 3);
+        const std::string stem = script.substr(0, script.size() - std::strlen(layout::scriptExtension));
         const std::string command = stem + run.request.suffix;
         const std::string shownScript = shown(shownDirectory / fs::u8path(script));
-        if (stem.find('.') != std::string::npos) {
+        if (!sameName(scriptOfCommand(command), script)) {
             run.out << "left alone: " << shownScript
                     << " (a command with a dot in its name runs the script named up to its last dot)\n";
             ++run.counts.leftAlone;

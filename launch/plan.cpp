@@ -1,10 +1,13 @@
 #include "launch/plan.h"
 
 #include "base/layout.h"
+#include "base/naming.h"
 #include "base/strings.h"
 #include "launch/childrun.h"
 #include "launch/paths.h"
 #include "platform/platform.h"
+
+#include <cstring>
 
 namespace {
 
@@ -36,6 +39,15 @@ Status shortenExistingScript(OwnedString& scriptPath)
     return status;
 }
 
+// The script's file name for the program name.
+Status buildScriptName(const char* programName, OwnedString& name)
+{
+    Status status = stringCopy(name, programName, scriptStemLength(programName, std::strlen(programName)));
+    if (status == Status::Ok)
+        status = stringAppend(name, layout::scriptExtension, "");
+    return status;
+}
+
 // The script in the cmd directory, else in the scripts directory (in its
 // short form), whether or not it exists there. A launcher that does not know
 // its own directory has no cmd-directory script: a bare name would be taken
@@ -43,8 +55,11 @@ Status shortenExistingScript(OwnedString& scriptPath)
 Status buildScriptPath(const Installation& where, OwnedString& scriptPath, MessageWriter& say)
 {
     const PathRules rules = platformPathRules();
+    OwnedString scriptName;
+    if (buildScriptName(where.programName.get(), scriptName) != Status::Ok)
+        return Status::NoMemory;
     if (where.cmdDirectory) {
-        Status status = buildFilePath(scriptPath, where.programName.get(), layout::scriptExtension, where.cmdDirectory.get(), rules);
+        Status status = buildFilePath(scriptPath, scriptName.get(), nullptr, where.cmdDirectory.get(), rules);
         if (status != Status::Ok)
             return status;
         if (platformIsRegularFile(scriptPath.get()))
@@ -56,7 +71,7 @@ Status buildScriptPath(const Installation& where, OwnedString& scriptPath, Messa
     OwnedString shortScripts;
     Status status = shortPathConversion(where.scriptsDirectory.get(), shortScripts);
     if (status == Status::Ok)
-        status = buildFilePath(scriptPath, where.programName.get(), layout::scriptExtension, shortScripts.get(), rules);
+        status = buildFilePath(scriptPath, scriptName.get(), nullptr, shortScripts.get(), rules);
     if (status == Status::Ok)
         status = shortenExistingScript(scriptPath);
     return status;

@@ -2,6 +2,7 @@
 
 #include "base/ascii.h"
 #include "base/layout.h"
+#include "base/naming.h"
 #include "base/strings.h"
 #include "launch/paths.h"
 #include "launcher/delivery_mark.h"
@@ -263,10 +264,7 @@ const char* fileNameComponent(const char* path)
 Status programNameFromPath(const char* argument0, OwnedString& programName)
 {
     const char* component = fileNameComponent(argument0 ? argument0 : "");
-    std::size_t length = std::strlen(component);
-    if (endsWithNoCase(component, ".exe"))
-        length -= 4;
-    return stringCopy(programName, component, length);
+    return stringCopy(programName, component, programNameLength(component, std::strlen(component)));
 }
 
 Status targetFromCmdDirectory(const char* cmdDirectory, OwnedString& target, bool& parent)
