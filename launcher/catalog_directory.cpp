@@ -3,19 +3,14 @@
 #include "base/layout.h"
 #include "platform/platform.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-Status catalogPlaces(OwnedString& directory, OwnedString& helper)
+CatalogPlacesEnd catalogPlaces(const char* root, OwnedString& directory, OwnedString& helper)
 {
     // The paths are worked on as the bytes the environment holds: a directory
     // whose name is not valid in the locale's encoding is still found.
-    const char* root = std::getenv("KORVUNDIR");
-    if (!root || !*root) {
-        std::fputs("Fatal Error: please setup KORVUNDIR environment variable.\n", stderr);
-        std::exit(1);
-    }
+    if (!root || !*root)
+        return CatalogPlacesEnd::NoRoot;
     const PathRules rules = platformPathRules();
     Status status = stringDuplicate(directory, root);
     if (status == Status::Ok)
@@ -23,13 +18,9 @@ Status catalogPlaces(OwnedString& directory, OwnedString& helper)
     if (status == Status::Ok)
         status = stringAppendPath(directory, layout::localeDirectory, rules);
     if (status != Status::Ok)
-        return status;
-    if (!platformIsDirectory(directory.get())) {
-        std::fputs("Fatal Error: directory doesn't exist '", stderr);
-        platformWriteText(stderr, directory.get());
-        std::fputs("'\n", stderr);
-        std::exit(1);
-    }
+        return CatalogPlacesEnd::NoMemory;
+    if (!platformIsDirectory(directory.get()))
+        return CatalogPlacesEnd::NoDirectory;
     // The helper lies beside the catalogs: <root>/lib/tools instead of
     // <root>/lib/locale, put together in one allocation.
     const std::size_t libLength = std::strlen(directory.get()) - std::strlen(layout::localeDirectory);
@@ -38,7 +29,7 @@ Status catalogPlaces(OwnedString& directory, OwnedString& helper)
     const char* suffix = platformExecutableSuffix();
     helper.reset(static_cast<char*>(launcherAlloc(libLength + toolsLength + 1 + nameLength + std::strlen(suffix) + 1)));
     if (!helper)
-        return Status::NoMemory;
+        return CatalogPlacesEnd::NoMemory;
     char* out = helper.get();
     std::memcpy(out, directory.get(), libLength);
     out += libLength;
@@ -47,5 +38,5 @@ Status catalogPlaces(OwnedString& directory, OwnedString& helper)
     *out++ = rules.separator;
     std::memcpy(out, layout::catalogHelperName, nameLength);
     std::strcpy(out + nameLength, suffix);
-    return Status::Ok;
+    return CatalogPlacesEnd::Found;
 }

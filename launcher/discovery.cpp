@@ -69,8 +69,9 @@ enum class Searcher {
 
 // The file that name stands for: a name with a directory as given; a bare
 // name in the current directory only where the caller's system looks there,
-// then in the PATH entries in order. Delivers the path found, or null.
-Status findExecutable(const char* name, Searcher searcher, OwnedString& found)
+// then in the entries of path (PATH's value) in order. Delivers the path
+// found, or null.
+Status findExecutable(const char* name, const char* path, Searcher searcher, OwnedString& found)
 {
     found.reset();
     if (!*name)
@@ -81,7 +82,6 @@ Status findExecutable(const char* name, Searcher searcher, OwnedString& found)
         if (holdsSeparator(name))
             return Status::Ok;
     }
-    const char* path = std::getenv("PATH");
     if (!path || !*path)
         return Status::Ok;
     const char listSeparator = platformPathListSeparator();
@@ -163,12 +163,12 @@ Status cmdDirectoryAlongLinks(const char* found, OwnedString& cmdDirectory)
 // leads nowhere, the image serves only when it lies in a "cmd" directory
 // itself: every link is resolved in it, and a shared launcher's own
 // directory is no suite's.
-Status resolveCmdDirectory(const char* argument0, const char* image, OwnedString& cmdDirectory)
+Status resolveCmdDirectory(const char* argument0, const char* image, const char* path, OwnedString& cmdDirectory)
 {
     if (image && platformImageNamesLauncher())
         return directoryOf(image, cmdDirectory);
     OwnedString found;
-    Status status = findExecutable(argument0, Searcher::Caller, found);
+    Status status = findExecutable(argument0, path, Searcher::Caller, found);
     if (status == Status::Ok && found && image && std::strcmp(found.get(), image) != 0 &&
         !platformSameFile(found.get(), image))
         found.reset();
@@ -185,19 +185,13 @@ Status resolveCmdDirectory(const char* argument0, const char* image, OwnedString
     return status;
 }
 
-Status resolveTargetDirectory(Installation& where)
+Status resolveTargetDirectory(const char* given, Installation& where)
 {
-    if (const char* given = std::getenv("ORLTGT"))
+    if (given)
         return shortPathConversion(given, where.targetDirectory);
     if (!where.cmdDirectory)
         return Status::NoTarget;
-    bool parent = false;
-    if (targetFromCmdDirectory(where.cmdDirectory.get(), where.targetDirectory, parent) != Status::Ok)
-        return Status::NoMemory;
-    if (!parent)
-        return Status::Ok;
-    return exportEnvironment("ORLTGT", where.targetDirectory.get()) == Status::Ok ? Status::Ok
-                                                                                  : Status::NoEnvironmentSpace;
+    return targetFromCmdDirectory(where.cmdDirectory.get(), where.targetDirectory, where.targetDerived);
 }
 
 // <root> and the parts, one separator between each.
@@ -210,20 +204,20 @@ Status belowRoot(const char* root, const char* const* parts, OwnedString& path)
     return status;
 }
 
-Status resolveInterpreterDirectory(const char* root, OwnedString& directory)
+Status resolveInterpreterDirectory(const LauncherEnvironment& environment, OwnedString& directory)
 {
     // An empty value counts as unset, as for KORVUNDIR.
-    const char* given = std::getenv("ORLEMBIN");
+    const char* given = environment.interpreter;
     if (given && *given)
         return stringDuplicate(directory, given);
     OwnedString name;
     Status status = buildFilePath(name, layout::interpreterName, platformExecutableSuffix(), nullptr, platformPathRules());
     if (status == Status::Ok)
-        status = findExecutableDirectory(name.get(), directory);
+        status = findExecutableDirectory(name.get(), environment.path, directory);
     if (status != Status::Ok || directory)
         return status;
     OwnedString built;
-    status = belowRoot(root, layout::defaultInterpreterDirectory, built);
+    status = belowRoot(environment.root, layout::defaultInterpreterDirectory, built);
     if (status == Status::Ok)
         status = shortPathConversion(built.get(), directory);
     return status;
@@ -282,11 +276,16 @@ Status targetFromCmdDirectory(const char* cmdDirectory, OwnedString& target, boo
     return Status::Ok;
 }
 
-Status findExecutableDirectory(const char* name, OwnedString& directory)
+LauncherEnvironment readLauncherEnvironment()
+{
+    return {std::getenv("KORVUNDIR"), std::getenv("ORLTGT"), std::getenv("ORLEMBIN"), std::getenv("PATH")};
+}
+
+Status findExecutableDirectory(const char* name, const char* path, OwnedString& directory)
 {
     directory.reset();
     OwnedString found;
-    Status status = findExecutable(name, Searcher::Launcher, found);
+    Status status = findExecutable(name, path, Searcher::Launcher, found);
     if (status == Status::Ok && found)
         status = directoryOf(found.get(), directory);
     return status;
@@ -303,7 +302,8 @@ Status exportEnvironment(const char* name, const char* value)
     return platformPutEnv(std::move(entry)) == 0 ? Status::Ok : Status::NoEnvironmentSpace;
 }
 
-Status resolveInstallation(const char* argument0, const char* image, Installation& where)
+Status resolveInstallation(const char* argument0, const char* image, const LauncherEnvironment& environment,
+                           Installation& where)
 {
     const char* named = image && platformImageNamesLauncher() ? image : argument0;
     Status status = programNameFromPath(named, where.programName);
@@ -313,15 +313,16 @@ Status resolveInstallation(const char* argument0, const char* image, Installatio
     if (status == Status::Ok && (!named || !*named))
         status = Status::NoTarget;
     if (status == Status::Ok)
-        status = resolveCmdDirectory(argument0, image, where.cmdDirectory);
+        status = resolveCmdDirectory(argument0, image, environment.path, where.cmdDirectory);
     if (status == Status::Ok)
-        status = resolveTargetDirectory(where);
-    const char* root = std::getenv("KORVUNDIR");
+        status = resolveTargetDirectory(environment.target, where);
     if (status == Status::Ok)
-        status = resolveInterpreterDirectory(root, where.interpreterDirectory);
+        status = stringDuplicate(where.root, environment.root);
+    if (status == Status::Ok)
+        status = resolveInterpreterDirectory(environment, where.interpreterDirectory);
     if (status == Status::Ok)
         status = readProduct(where.interpreterDirectory.get(), where.product);
     if (status == Status::Ok)
-        status = resolveLibraryDirectories(root, where);
+        status = resolveLibraryDirectories(environment.root, where);
     return status;
 }

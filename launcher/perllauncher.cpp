@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -26,7 +25,6 @@ int writeVersionReport(const Installation& where, MessageWriter& say)
             error = errno != 0 ? errno : EIO;
     };
     const char* cmdDirectory = where.cmdDirectory ? where.cmdDirectory.get() : "";
-    const char* root = std::getenv("KORVUNDIR");
     say.versionIdentityLine(stdout, msgInfo);
     noteError();
     say.bareText(stdout, msgProductVersion, launcherProductVersion);
@@ -40,7 +38,7 @@ int writeVersionReport(const Installation& where, MessageWriter& say)
     std::fputs("\n", stdout);
     noteError();
     std::fputs("    KORVUNDIR       = ", stdout);
-    platformWriteText(stdout, root ? root : "");
+    platformWriteText(stdout, where.root.get());
     std::fputs("\n", stdout);
     noteError();
     if (std::fflush(stdout) != 0 && error == 0)
@@ -67,8 +65,11 @@ Status scanArguments(const ProcessArguments& process, MessageWriter& say, RunOpt
     return Status::Ok;
 }
 
+// Every export for the script, in one step once nothing is read any more.
 Status exportForScript(const Installation& where, const RunOptions& how)
 {
+    if (where.targetDerived && exportEnvironment("ORLTGT", where.targetDirectory.get()) != Status::Ok)
+        return Status::NoEnvironmentSpace;
     if (how.verbose && exportEnvironment("ORLEMSTUDIO_VERBOSE", "on") != Status::Ok)
         return Status::NoEnvironmentSpace;
     if (exportEnvironment("ORLEMBIN", where.interpreterDirectory.get()) != Status::Ok)
@@ -97,31 +98,53 @@ LaunchOutcome run(const ProcessArguments& process, const Installation& where, Me
     return runLaunchPlan(where, how, say);
 }
 
-Status findInstallation(const ProcessArguments& process, ImageLookup findImage, Installation& where)
+Status findInstallation(const ProcessArguments& process, const LauncherEnvironment& environment,
+                        ImageLookup findImage, Installation& where)
 {
     OwnedString image;
     Status status = findImage(image);
     if (status == Status::Ok)
-        status = resolveInstallation(process.count > 0 ? process.values[0] : nullptr, image.get(), where);
+        status = resolveInstallation(process.count > 0 ? process.values[0] : nullptr, image.get(), environment, where);
     return status;
 }
+
+// The catalog directory's fatal errors: untranslated, as the catalogs are
+// what is missing, with the path's own bytes.
+void writeCatalogFailure(CatalogPlacesEnd end, const char* directory)
+{
+    if (end == CatalogPlacesEnd::NoRoot) {
+        std::fputs("Fatal Error: please setup KORVUNDIR environment variable.\n", stderr);
+        return;
+    }
+    std::fputs("Fatal Error: directory doesn't exist '", stderr);
+    platformWriteText(stderr, directory);
+    std::fputs("'\n", stderr);
+}
+
+constexpr int catalogFailureStatus = 1;
 
 } // namespace
 
 int perllauncher(int argc, char** argv, ImageLookup findImage)
 {
-    // The catalog directory is checked at start, so that its fatal errors
-    // come before anything else; the catalog helper runs on the first
-    // message only.
+    const LauncherEnvironment environment = readLauncherEnvironment();
+    // The catalog directory is checked first, so that its fatal errors come
+    // before anything else; the catalog helper runs on the first message
+    // only.
     OwnedString catalogs, helper;
-    if (catalogPlaces(catalogs, helper) != Status::Ok) {
+    CatalogPlacesEnd placed = catalogPlaces(environment.root, catalogs, helper);
+    if (placed == CatalogPlacesEnd::NoMemory) {
         MessageWriter say(CatalogSource{}, nullptr, Product::Korvun, platformWriteText);
         say.errorLine(stderr, Status::NoMemory);
         return statusCode(Status::NoMemory);
     }
+    if (placed != CatalogPlacesEnd::Found) {
+        writeCatalogFailure(placed, catalogs.get());
+        return catalogFailureStatus;
+    }
     const ProcessArguments process{argc, argv};
     Installation where;
-    Status found = findInstallation(process, findImage, where);
+    Status found = findInstallation(process, environment, findImage, where);
     MessageWriter say(CatalogSource{catalogs.get(), helper.get()}, where.programName.get(), where.product,
                       platformWriteText);
     LaunchOutcome outcome = found == Status::Ok ? run(process, where, say) : LaunchOutcome::launcher(found);
