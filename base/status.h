@@ -16,6 +16,18 @@ enum class [[nodiscard]] Status : std::int32_t {
                        // program that cannot be started
 };
 
+// A system error number and whose numbering it is: the C runtime's errno
+// (a failed write to a standard stream), or the system's own (GetLastError
+// on Windows; errno again on POSIX).
+struct SystemError {
+    enum class Source { Runtime, System };
+    Source source = Source::System;
+    int number = 0; // 0: no system error
+
+    static SystemError runtime(int number) { return {Source::Runtime, number}; }
+    static SystemError system(int number) { return {Source::System, number}; }
+};
+
 // The status's number, which selects its message.
 constexpr std::int32_t statusCode(Status status)
 {

@@ -16,21 +16,13 @@ LaunchOutcome outcomeOf(const SpawnOutcome& spawned)
     case SpawnEnd::Signalled:
         return LaunchOutcome::signalled(spawned.code);
     case SpawnEnd::NotCreated:
-        return LaunchOutcome::reportedFailure(Status::NotStarted, spawned.systemError);
+        return LaunchOutcome::reportedFailure(Status::NotStarted, SystemError::system(spawned.systemError));
     case SpawnEnd::NoExitCode:
-        return LaunchOutcome::reportedFailure(Status::CantSpawn, spawned.systemError);
+        return LaunchOutcome::reportedFailure(Status::CantSpawn, SystemError::system(spawned.systemError));
     case SpawnEnd::NoMemory:
         break;
     }
     return LaunchOutcome::launcher(Status::NoMemory);
-}
-
-// The saved-error line: the system's text for the error number.
-void writeSystemError(int systemError)
-{
-    OwnedString text;
-    if (platformErrorText(systemError, text) == Status::Ok)
-        std::fprintf(stderr, "%s\n", text.get());
 }
 
 // What could not be started and why; for the fallback, also which
@@ -40,7 +32,7 @@ void writeStartFailure(const char* program, int systemError, const char* missing
 {
     say.identityLine(stderr, msgCreateProcessFailed);
     OwnedString reason;
-    if (platformErrorText(systemError, reason) == Status::Ok)
+    if (platformErrorText(SystemError::system(systemError), reason) == Status::Ok)
         say.identityLine(stderr, msgCannotStart, program, reason.get());
     if (missingInterpreter)
         say.identityLine(stderr, msgInterpreterNotFound, missingInterpreter);
@@ -81,8 +73,7 @@ LaunchOutcome runAndReport(const ArgVector& vector, int leadingCount, const char
     if (how.verbose) {
         if (how.dryRun)
             std::clearerr(stderr);
-        platformWriteText(stderr, commandLine.get());
-        std::fputs("\n", stderr);
+        say.plainText(stderr, {commandLine.get(), "\n"});
         // The echo is all a dry run gives: when it is lost, the run failed,
         // and a message about it could not be written either.
         if (how.dryRun)
@@ -106,7 +97,7 @@ LaunchOutcome runAndReport(const ArgVector& vector, int leadingCount, const char
     if (code == 0)
         return outcome;
     if (spawned.end == SpawnEnd::NoExitCode)
-        writeSystemError(spawned.systemError);
+        say.systemErrorLine(stderr, outcome.systemError);
 
     if (how.verbose) {
         say.identityLine(stderr, msgPrecedingCommandLine);
@@ -116,10 +107,12 @@ LaunchOutcome runAndReport(const ArgVector& vector, int leadingCount, const char
     // normal end of a program: the launcher dies the same way, quietly.
     if (outcome.end == LaunchEnd::ChildSignalled && platformIsQuietSignal(outcome.code))
         return outcome;
-    std::fprintf(stderr, "exec status %d\n", code);
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(code));
+    say.plainText(stderr, {"exec status ", number, "\n"});
     if (code < 0 || code > 8) {
         say.identityLine(stderr, msgFollowingCommandLine);
-        printArgVector(vector);
+        say.itemsLine(stderr, vector.items, vector.count);
     }
     return outcome;
 }
@@ -134,15 +127,6 @@ SpawnOutcome spawnAndWait(const char* program, const char* commandLine, const ch
     if (outcome.end == SpawnEnd::NotCreated)
         writeStartFailure(program, outcome.systemError, missingInterpreter, say);
     else if (outcome.end == SpawnEnd::NoExitCode)
-        std::fputs("ERROR: GetExitCodeProcess failed!\n", stderr);
+        say.plainText(stderr, {"ERROR: GetExitCodeProcess failed!\n"});
     return outcome;
-}
-
-void printArgVector(const ArgVector& vector)
-{
-    for (std::int32_t i = 0; i < vector.count; ++i) {
-        platformWriteText(stderr, vector.items[i]);
-        std::fputs(" ", stderr);
-    }
-    std::fputs("\n", stderr);
 }

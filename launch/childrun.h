@@ -26,6 +26,3 @@ LaunchOutcome runAndReport(const ArgVector& vector, int leadingCount, const char
 // reported on standard error.
 SpawnOutcome spawnAndWait(const char* program, const char* commandLine, const char* missingInterpreter,
                           MessageWriter& say);
-
-// Writes each item followed by one space, then a line feed, to standard error.
-void printArgVector(const ArgVector& vector);

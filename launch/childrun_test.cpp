@@ -187,12 +187,12 @@ TEST_F(ChildRun, ProgramThatCannotBeStarted)
                                "Korvun tool - The preceding command-line caused an error\n");
 }
 
-TEST_F(ChildRun, PrintArgVector)
+TEST_F(ChildRun, ItemsLine)
 {
     OwnedArgVector vector;
     ASSERT_EQ(argVectorAppend(vector, "first"), Status::Ok);
     ASSERT_EQ(argVectorAppend(vector, "second"), Status::Ok);
-    EXPECT_EQ(stderrOf([&] { printArgVector(*vector); }), "first second \n");
+    EXPECT_EQ(stderrOf([&] { say.itemsLine(stderr, vector->items, vector->count); }), "first second \n");
 }
 
 } // namespace

@@ -18,18 +18,18 @@ struct LaunchOutcome {
     LaunchEnd end = LaunchEnd::Launcher;
     std::int32_t code = 0;
     Status status = Status::Ok;
-    int systemError = 0; // the system's error number behind status, or 0
+    SystemError systemError; // the system's error behind status, if any
     // The lines that say why were written where the failure happened, so
     // the entry adds no error line of its own.
     bool reported = false;
 
-    static LaunchOutcome exited(std::int32_t code) { return {LaunchEnd::ChildExited, code}; }
-    static LaunchOutcome signalled(int signal) { return {LaunchEnd::ChildSignalled, signal}; }
-    static LaunchOutcome launcher(Status status, int systemError = 0)
+    static LaunchOutcome exited(std::int32_t code) { return {LaunchEnd::ChildExited, code, Status::Ok, {}}; }
+    static LaunchOutcome signalled(int signal) { return {LaunchEnd::ChildSignalled, signal, Status::Ok, {}}; }
+    static LaunchOutcome launcher(Status status, SystemError systemError = {})
     {
         return {LaunchEnd::Launcher, 0, status, systemError};
     }
-    static LaunchOutcome reportedFailure(Status status, int systemError = 0)
+    static LaunchOutcome reportedFailure(Status status, SystemError systemError = {})
     {
         return {LaunchEnd::Launcher, 0, status, systemError, true};
     }

@@ -33,13 +33,9 @@ int writeVersionReport(const Installation& where, MessageWriter& say)
     noteError();
     say.bareText(stdout, msgPathToCmd, cmdDirectory);
     noteError();
-    std::fputs("    ORLTGT          = ", stdout);
-    platformWriteText(stdout, where.targetDirectory.get());
-    std::fputs("\n", stdout);
+    say.plainText(stdout, {"    ORLTGT          = ", where.targetDirectory.get(), "\n"});
     noteError();
-    std::fputs("    KORVUNDIR       = ", stdout);
-    platformWriteText(stdout, where.root.get());
-    std::fputs("\n", stdout);
+    say.plainText(stdout, {"    KORVUNDIR       = ", where.root.get(), "\n"});
     noteError();
     if (std::fflush(stdout) != 0 && error == 0)
         error = errno;
@@ -86,7 +82,7 @@ LaunchOutcome run(const ProcessArguments& process, const Installation& where, Me
         // tools do: the system's reason, and status 100, the status whose
         // message is that reason (1 would read as "No memory left").
         int error = writeVersionReport(where, say);
-        return LaunchOutcome::launcher(error == 0 ? Status::Ok : Status::SystemError, error);
+        return LaunchOutcome::launcher(error == 0 ? Status::Ok : Status::SystemError, SystemError::runtime(error));
     }
     RunOptions how;
     how.process = process;
@@ -108,17 +104,17 @@ Status findInstallation(const ProcessArguments& process, const LauncherEnvironme
     return status;
 }
 
-// The catalog directory's fatal errors: untranslated, as the catalogs are
-// what is missing, with the path's own bytes.
+// The catalog directory's failures, said without catalogs: the fatal
+// messages are untranslated, with the path's own bytes.
 void writeCatalogFailure(CatalogPlacesEnd end, const char* directory)
 {
-    if (end == CatalogPlacesEnd::NoRoot) {
-        std::fputs("Fatal Error: please setup KORVUNDIR environment variable.\n", stderr);
-        return;
-    }
-    std::fputs("Fatal Error: directory doesn't exist '", stderr);
-    platformWriteText(stderr, directory);
-    std::fputs("'\n", stderr);
+    MessageWriter say(CatalogSource{}, nullptr, Product::Korvun, platformWriteText);
+    if (end == CatalogPlacesEnd::NoMemory)
+        say.errorLine(stderr, Status::NoMemory);
+    else if (end == CatalogPlacesEnd::NoRoot)
+        say.plainText(stderr, {"Fatal Error: please setup KORVUNDIR environment variable.\n"});
+    else
+        say.plainText(stderr, {"Fatal Error: directory doesn't exist '", directory, "'\n"});
 }
 
 constexpr int catalogFailureStatus = 1;
@@ -133,14 +129,9 @@ int perllauncher(int argc, char** argv, ImageLookup findImage)
     // only.
     OwnedString catalogs, helper;
     CatalogPlacesEnd placed = catalogPlaces(environment.root, catalogs, helper);
-    if (placed == CatalogPlacesEnd::NoMemory) {
-        MessageWriter say(CatalogSource{}, nullptr, Product::Korvun, platformWriteText);
-        say.errorLine(stderr, Status::NoMemory);
-        return statusCode(Status::NoMemory);
-    }
     if (placed != CatalogPlacesEnd::Found) {
         writeCatalogFailure(placed, catalogs.get());
-        return catalogFailureStatus;
+        return placed == CatalogPlacesEnd::NoMemory ? statusCode(Status::NoMemory) : catalogFailureStatus;
     }
     const ProcessArguments process{argc, argv};
     Installation where;

@@ -12,7 +12,9 @@
 #include "messages/texts.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 
 // Writes text in the local 8-bit encoding to a stream. The launcher's writer
 // is the platform's (a Windows console gets the characters); by default the
@@ -67,7 +69,17 @@ public:
     // "<label> <program> - <ERROR:> <status message>\n"; the message of
     // Status::SystemError is the system's text for systemError, in the
     // user's language where the system has it.
-    void errorLine(std::FILE* stream, Status status, int systemError = 0);
+    void errorLine(std::FILE* stream, Status status, SystemError systemError = {});
+
+    // Untranslated text, every byte as it is, the parts written in one piece.
+    void plainText(std::FILE* stream, std::initializer_list<const char*> parts);
+
+    // The items, each followed by one space, then a line feed.
+    void itemsLine(std::FILE* stream, const char* const* items, std::int32_t count);
+
+    // The system's text for error and a line feed; nothing when the text
+    // cannot be had.
+    void systemErrorLine(std::FILE* stream, SystemError error);
 
     // The translated text alone, every byte as it is; %1 takes arg1's own
     // bytes.
