@@ -1,6 +1,5 @@
-// The one status type of the launcher. Its named values are the launcher's
-// own statuses; a child's exit code travels in the same type, unchanged, so
-// that it reaches the caller as the launcher's exit status.
+// The launcher's own statuses. A child's exit code is never one of them: it
+// travels in the outcome of the launch.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +11,25 @@ enum class [[nodiscard]] Status : std::int32_t {
     NoEnvironmentSpace = 7,
     NoTarget = 10,
     SystemError = 100, // its message is the system's text for an error number
+    NotStarted = 101,  // the child was not started (refused, or the system could
+                       // not create it); the process ends with 1, as for a
+                       // program that cannot be started
 };
 
+// A system error number and whose numbering it is: the C runtime's errno
+// (a failed write to a standard stream), or the system's own (GetLastError
+// on Windows; errno again on POSIX).
+struct SystemError {
+    enum class Source { Runtime, System };
+    Source source = Source::System;
+    int number = 0; // 0: no system error
+
+    static SystemError runtime(int number) { return {Source::Runtime, number}; }
+    static SystemError system(int number) { return {Source::System, number}; }
+};
+
+// The status's number, which selects its message.
 constexpr std::int32_t statusCode(Status status)
 {
     return static_cast<std::int32_t>(status);
-}
-
-constexpr Status statusFromCode(std::int32_t code)
-{
-    return static_cast<Status>(code);
 }

@@ -1,9 +1,11 @@
 #include "installer/install.h"
 
+#include "base/naming.h"
 #include "installer/record.h"
 #include "installer/system.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -35,7 +37,7 @@ struct Script {
 // The state of one run, handed from step to step.
 struct Run {
     Run(const InstallRequest& request, std::ostream& out, std::ostream& err, InstallCounts& counts)
-        : request(request), out(out), err(err), counts(counts), cmdPath(request.target / "cmd")
+        : request(request), out(out), err(err), counts(counts), cmdPath(request.target / layout::cmdDirectory)
     {
     }
 
@@ -214,22 +216,30 @@ bool ensure(Run& run, const std::string& name, bool link, bool isCommand)
     return true;
 }
 
-// Every script NAME.pl of one directory gives the command NAME + suffix;
-// commands in cmd/ come first.
+// The script that a command runs, by the launcher's own rule.
+std::string scriptOfCommand(const std::string& command)
+{
+    const std::size_t program = programNameLength(command.c_str(), command.size());
+    return command.substr(0, scriptStemLength(command.c_str(), program)) + layout::scriptExtension;
+}
+
+// Every script NAME.pl of one directory gives the command NAME + suffix,
+// unless that command would run another script; commands in cmd/ come
+// first.
 void collectScripts(Run& run, const Directory& directory, const fs::path& shownDirectory,
                     const std::vector<Entry>& entries)
 {
     std::vector<std::string> names;
     for (const Entry& entry : entries)
-        if (entry.name.size() > 3 && endsWith(entry.name, ".pl")
+        if (entry.name.size() > std::strlen(layout::scriptExtension) && endsWith(entry.name, layout::scriptExtension)
             && entryKind(directory, entry.name, true) == EntryKind::Regular)
             names.push_back(entry.name);
     std::sort(names.begin(), names.end());
     for (const std::string& script : names) {
-        const std::string stem = script.substr(0, script.size() - 3);
+        const std::string stem = script.substr(0, script.size() - std::strlen(layout::scriptExtension));
         const std::string command = stem + run.request.suffix;
         const std::string shownScript = shown(shownDirectory / fs::u8path(script));
-        if (stem.find('.') != std::string::npos) {
+        if (!sameName(scriptOfCommand(command), script)) {
             run.out << "left alone: " << shownScript
                     << " (a command with a dot in its name runs the script named up to its last dot)\n";
             ++run.counts.leftAlone;
@@ -245,17 +255,17 @@ void collectScripts(Run& run, const Directory& directory, const fs::path& shownD
 void readScriptDirectories(Run& run, const Directory& root)
 {
     collectScripts(run, run.cmd, run.cmdPath, run.entries);
-    const fs::path shownScripts = run.request.root / "lib" / "scripts";
+    const fs::path shownScripts = run.request.root / layout::libDirectory / layout::scriptsDirectory;
     Directory lib;
     Directory scripts;
-    FsError error = openSubdirectory(root, "lib", true, lib);
+    FsError error = openSubdirectory(root, layout::libDirectory, true, lib);
     // Only a name that is not there at all means no scripts: a link that
     // leads nowhere (a share not mounted) is a directory that cannot be read.
-    if (fsErrorIsMissing(error) && entryKind(root, "lib", false) == EntryKind::Missing)
+    if (fsErrorIsMissing(error) && entryKind(root, layout::libDirectory, false) == EntryKind::Missing)
         return;
     if (!error) {
-        error = openSubdirectory(lib, "scripts", true, scripts);
-        if (fsErrorIsMissing(error) && entryKind(lib, "scripts", false) == EntryKind::Missing)
+        error = openSubdirectory(lib, layout::scriptsDirectory, true, scripts);
+        if (fsErrorIsMissing(error) && entryKind(lib, layout::scriptsDirectory, false) == EntryKind::Missing)
             return;
     }
     std::vector<Entry> entries;
@@ -428,20 +438,20 @@ bool openPlaces(Run& run, Directory& root)
         return false;
     }
     Directory lib;
-    if (openSubdirectory(root, "lib", true, lib) || entryKind(lib, "locale", true) != EntryKind::Directory) {
+    if (openSubdirectory(root, layout::libDirectory, true, lib) || entryKind(lib, layout::localeDirectory, true) != EntryKind::Directory) {
         run.err << "install-commands: " << shown(request.root)
                 << " is not an installation root: it has no lib/locale directory\n";
         return false;
     }
     Directory target;
     error = openDirectory(request.target.u8string(), target);
-    if (!error && entryKind(target, "cmd", false) == EntryKind::SymbolicLink) {
+    if (!error && entryKind(target, layout::cmdDirectory, false) == EntryKind::SymbolicLink) {
         run.err << "install-commands: refusing " << shown(run.cmdPath)
                 << ": it is a symbolic link; give as the target the directory whose cmd/ is a real directory\n";
         return false;
     }
     if (!error)
-        error = openSubdirectory(target, "cmd", false, run.cmd);
+        error = openSubdirectory(target, layout::cmdDirectory, false, run.cmd);
     if (error) {
         run.err << "install-commands: no directory " << shown(run.cmdPath) << ": " << fsErrorText(error) << '\n';
         return false;
@@ -493,8 +503,8 @@ std::string launcherMarkerPrefix()
 {
     // Put together at run time, so that the installer's own binary does not
     // carry the marker and is never taken for a launcher.
-    std::string prefix = "PerlLauncher-Command";
-    prefix += "-Marker/";
+    std::string prefix = LAUNCHER_MARKER_HEAD;
+    prefix += LAUNCHER_MARKER_TAIL;
     return prefix;
 }
 

@@ -6,6 +6,8 @@
 // record in cmd/ says it made.
 #pragma once
 
+#include "base/layout.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
@@ -38,7 +40,7 @@ struct InstallCounts {
 };
 
 // The launcher's file name in cmd/, without the executable suffix.
-inline constexpr char launcherFileStem[] = "perllauncher";
+inline constexpr const char* launcherFileStem = layout::productName;
 
 // The text every launcher binary carries before its version.
 std::string launcherMarkerPrefix();

@@ -190,7 +190,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     request.target = absolute(places.size() == 2 ? places[1] : places[0]);
     request.suffix = commandSuffix();
     request.form = commandsAreLinks() ? CommandForm::SymbolicLink : CommandForm::Copy;
-    request.launcher = launcher.empty() ? request.root / "cmd" / (launcherFileStem + request.suffix)
+    request.launcher = launcher.empty() ? request.root / layout::cmdDirectory / (launcherFileStem + request.suffix)
                                         : absolute(launcher);
     request.lockWaitSeconds = lockWaitSeconds();
     if (action == Action::List)

@@ -6,42 +6,23 @@
 
 namespace {
 
-constexpr std::int32_t exitCodeMinusOne = -1;
-constexpr std::int32_t signalStatusBase = 128;
-
-// The status a run ended with, the system error to report with it, and the
-// signal that ended the child.
-struct RunEnd {
-    Status status;
-    int systemError;
-    int deathSignal;
-};
-
-RunEnd classify(const SpawnOutcome& outcome)
+// What the platform's end of a run means for the launch. A start that
+// failed, or a status that could not be read, is reported where it happens.
+LaunchOutcome outcomeOf(const SpawnOutcome& spawned)
 {
-    switch (outcome.end) {
+    switch (spawned.end) {
     case SpawnEnd::Exited:
-        if (outcome.code == exitCodeMinusOne)
-            return {Status::CantSpawn, 0, 0};
-        return {statusFromCode(outcome.code), 0, 0};
+        return LaunchOutcome::exited(spawned.code);
     case SpawnEnd::Signalled:
-        return {statusFromCode(signalStatusBase + outcome.code), 0, outcome.code};
+        return LaunchOutcome::signalled(spawned.code);
     case SpawnEnd::NotCreated:
-        return {statusFromCode(1), 0, 0};
+        return LaunchOutcome::reportedFailure(Status::NotStarted, SystemError::system(spawned.systemError));
     case SpawnEnd::NoExitCode:
-        return {Status::CantSpawn, outcome.systemError, 0};
+        return LaunchOutcome::reportedFailure(Status::CantSpawn, SystemError::system(spawned.systemError));
     case SpawnEnd::NoMemory:
         break;
     }
-    return {Status::NoMemory, 0, 0};
-}
-
-// The saved-error line: the system's text for the error number.
-void writeSystemError(int systemError)
-{
-    OwnedString text;
-    if (platformErrorText(systemError, text) == Status::Ok)
-        std::fprintf(stderr, "%s\n", text.get());
+    return LaunchOutcome::launcher(Status::NoMemory);
 }
 
 // What could not be started and why; for the fallback, also which
@@ -51,16 +32,14 @@ void writeStartFailure(const char* program, int systemError, const char* missing
 {
     say.identityLine(stderr, msgCreateProcessFailed);
     OwnedString reason;
-    if (platformErrorText(systemError, reason) == Status::Ok)
+    if (platformErrorText(SystemError::system(systemError), reason) == Status::Ok)
         say.identityLine(stderr, msgCannotStart, program, reason.get());
     if (missingInterpreter)
         say.identityLine(stderr, msgInterpreterNotFound, missingInterpreter);
 }
 
 // A line the system would refuse or garble is not started, with one line
-// saying why; status 1, as for a program that cannot be started.
-constexpr Status refusedLine = statusFromCode(1);
-
+// saying why.
 void reportRefusal(const LineCheck& check, MessageWriter& say)
 {
     char first[32], second[32];
@@ -77,63 +56,65 @@ void reportRefusal(const LineCheck& check, MessageWriter& say)
 
 } // namespace
 
-LaunchEnd runCommand(OwnedArgVector vector, int leadingCount, const char* missingInterpreter, const RunOptions& how,
+LaunchOutcome runCommand(OwnedArgVector vector, int leadingCount, const char* missingInterpreter, const RunOptions& how,
                      MessageWriter& say)
 {
     return runAndReport(*vector, leadingCount, missingInterpreter, how, say);
 }
 
-LaunchEnd runAndReport(const ArgVector& vector, int leadingCount, const char* missingInterpreter,
+LaunchOutcome runAndReport(const ArgVector& vector, int leadingCount, const char* missingInterpreter,
                        const RunOptions& how, MessageWriter& say)
 {
     OwnedString commandLine;
     Status status = buildChildCommandLine(how.process, vector.items, leadingCount, commandLine);
     if (status != Status::Ok)
-        return {status};
+        return LaunchOutcome::launcher(status);
 
     if (how.verbose) {
         if (how.dryRun)
             std::clearerr(stderr);
-        platformWriteText(stderr, commandLine.get());
-        std::fputs("\n", stderr);
+        say.plainText(stderr, {commandLine.get(), "\n"});
         // The echo is all a dry run gives: when it is lost, the run failed,
         // and a message about it could not be written either.
         if (how.dryRun)
-            return {std::ferror(stderr) ? Status::SystemError : Status::Ok};
+            return std::ferror(stderr) ? LaunchOutcome::reportedFailure(Status::SystemError)
+                                       : LaunchOutcome::launcher(Status::Ok);
     }
 
     LineCheck check;
     if (platformCheckCommandLine(commandLine.get(), check) != Status::Ok)
-        return {Status::NoMemory};
+        return LaunchOutcome::launcher(Status::NoMemory);
     if (check.refusal != LineRefusal::None) {
         reportRefusal(check, say);
-        return {refusedLine};
+        return LaunchOutcome::reportedFailure(Status::NotStarted);
     }
 
-    SpawnOutcome outcome = spawnAndWait(vector.items[0], commandLine.get(), missingInterpreter, say);
-    if (outcome.end == SpawnEnd::NoMemory)
-        return {Status::NoMemory};
-    RunEnd end = classify(outcome);
-    if (end.status == Status::Ok)
-        return {Status::Ok};
-    if (end.systemError != 0)
-        writeSystemError(end.systemError);
+    SpawnOutcome spawned = spawnAndWait(vector.items[0], commandLine.get(), missingInterpreter, say);
+    LaunchOutcome outcome = outcomeOf(spawned);
+    if (outcome.end == LaunchEnd::Launcher && !outcome.reported)
+        return outcome;
+    std::int32_t code = exitStatus(outcome);
+    if (code == 0)
+        return outcome;
+    if (spawned.end == SpawnEnd::NoExitCode)
+        say.systemErrorLine(stderr, outcome.systemError);
 
     if (how.verbose) {
         say.identityLine(stderr, msgPrecedingCommandLine);
-        return {end.status, end.deathSignal};
+        return outcome;
     }
     // A death by Ctrl-C, a closed pipe or a termination request is the
     // normal end of a program: the launcher dies the same way, quietly.
-    if (end.deathSignal != 0 && platformIsQuietSignal(end.deathSignal))
-        return {end.status, end.deathSignal};
-    std::int32_t code = statusCode(end.status);
-    std::fprintf(stderr, "exec status %d\n", code);
+    if (outcome.end == LaunchEnd::ChildSignalled && platformIsQuietSignal(outcome.code))
+        return outcome;
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(code));
+    say.plainText(stderr, {"exec status ", number, "\n"});
     if (code < 0 || code > 8) {
         say.identityLine(stderr, msgFollowingCommandLine);
-        printArgVector(vector);
+        say.itemsLine(stderr, vector.items, vector.count);
     }
-    return {end.status, end.deathSignal};
+    return outcome;
 }
 
 SpawnOutcome spawnAndWait(const char* program, const char* commandLine, const char* missingInterpreter,
@@ -146,15 +127,6 @@ SpawnOutcome spawnAndWait(const char* program, const char* commandLine, const ch
     if (outcome.end == SpawnEnd::NotCreated)
         writeStartFailure(program, outcome.systemError, missingInterpreter, say);
     else if (outcome.end == SpawnEnd::NoExitCode)
-        std::fputs("ERROR: GetExitCodeProcess failed!\n", stderr);
+        say.plainText(stderr, {"ERROR: GetExitCodeProcess failed!\n"});
     return outcome;
-}
-
-void printArgVector(const ArgVector& vector)
-{
-    for (std::int32_t i = 0; i < vector.count; ++i) {
-        platformWriteText(stderr, vector.items[i]);
-        std::fputs(" ", stderr);
-    }
-    std::fputs("\n", stderr);
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/argvector.h"
-#include "launch/launch_end.h"
+#include "launch/launch_outcome.h"
 #include "launch/run_options.h"
 #include "messages/writer.h"
 #include "platform/platform.h"
@@ -11,14 +11,14 @@
 // Runs the vector's child and releases the vector, on every path. leadingCount
 // items form the quoted prefix of the command line; missingInterpreter names
 // the interpreter that was looked for when the vector runs the fallback
-// program in its place (null otherwise). Ends with Status::Ok, the child's
-// status (-1 becomes 2, death by signal N 128 + N and the signal), or the
-// command-line builder's failure.
-LaunchEnd runCommand(OwnedArgVector vector, int leadingCount, const char* missingInterpreter, const RunOptions& how,
+// program in its place (null otherwise). Ends as the child ended, with
+// Status::Ok after a dry run, or with the launcher's failure (a start that
+// failed or was refused is reported here already).
+LaunchOutcome runCommand(OwnedArgVector vector, int leadingCount, const char* missingInterpreter, const RunOptions& how,
                      MessageWriter& say);
 
 // runCommand without the release.
-LaunchEnd runAndReport(const ArgVector& vector, int leadingCount, const char* missingInterpreter,
+LaunchOutcome runAndReport(const ArgVector& vector, int leadingCount, const char* missingInterpreter,
                        const RunOptions& how, MessageWriter& say);
 
 // Starts program with commandLine and waits for it; a child that could not
@@ -26,6 +26,3 @@ LaunchEnd runAndReport(const ArgVector& vector, int leadingCount, const char* mi
 // reported on standard error.
 SpawnOutcome spawnAndWait(const char* program, const char* commandLine, const char* missingInterpreter,
                           MessageWriter& say);
-
-// Writes each item followed by one space, then a line feed, to standard error.
-void printArgVector(const ArgVector& vector);

@@ -35,9 +35,9 @@ protected:
         Outcome outcome{-1, "", 0};
         testing::internal::CaptureStdout();
         outcome.err = stderrOf([&] {
-            LaunchEnd end = runCommand(std::move(vector), 1, missingInterpreter, how, say);
-            outcome.status = statusCode(end.status);
-            outcome.signal = end.deathSignal;
+            LaunchOutcome end = runCommand(std::move(vector), 1, missingInterpreter, how, say);
+            outcome.status = exitStatus(end);
+            outcome.signal = end.end == LaunchEnd::ChildSignalled ? end.code : 0;
         });
         testing::internal::GetCapturedStdout();
         return outcome;
@@ -54,7 +54,7 @@ protected:
 
     const char* processArguments[3] = {"tool", "x y", nullptr};
     RunOptions how;
-    MessageWriter say{CatalogSource{}, "tool", 0};
+    MessageWriter say{CatalogSource{}, "tool", Product::Korvun};
     const std::string probe = PROBE_BINARY;
     std::string echo; // set once the raw command line is saved
 };
@@ -187,12 +187,12 @@ TEST_F(ChildRun, ProgramThatCannotBeStarted)
                                "Korvun tool - The preceding command-line caused an error\n");
 }
 
-TEST_F(ChildRun, PrintArgVector)
+TEST_F(ChildRun, ItemsLine)
 {
     OwnedArgVector vector;
     ASSERT_EQ(argVectorAppend(vector, "first"), Status::Ok);
     ASSERT_EQ(argVectorAppend(vector, "second"), Status::Ok);
-    EXPECT_EQ(stderrOf([&] { printArgVector(*vector); }), "first second \n");
+    EXPECT_EQ(stderrOf([&] { say.itemsLine(stderr, vector->items, vector->count); }), "first second \n");
 }
 
 } // namespace

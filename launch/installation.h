@@ -2,13 +2,16 @@
 #pragma once
 
 #include "base/alloc.h"
+#include "messages/products.h"
 
 struct Installation {
     OwnedString programName;          // own file name without directory and ".exe"
     OwnedString cmdDirectory;         // short form of the launcher's directory, or null
+    OwnedString root;                 // KORVUNDIR, as the environment holds it
     OwnedString targetDirectory;      // ORLTGT, given or derived
+    bool targetDerived = false;       // derived from the cmd directory: exported for the script
     OwnedString interpreterDirectory; // ORLEMBIN, given, found or defaulted
     OwnedString scriptsDirectory;     // <root>\lib\scripts, verbatim
     OwnedString perlLibDirectory;     // short form of <root>\lib\perl
-    int productVariant = 0;           // 0 or 1, selects the identity label
+    Product product = Product::Korvun; // selects the identity label
 };

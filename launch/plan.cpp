@@ -1,9 +1,13 @@
 #include "launch/plan.h"
 
+#include "base/layout.h"
+#include "base/naming.h"
 #include "base/strings.h"
 #include "launch/childrun.h"
 #include "launch/paths.h"
 #include "platform/platform.h"
+
+#include <cstring>
 
 namespace {
 
@@ -12,8 +16,8 @@ constexpr int fallbackLeadingItems = 1;
 
 // A file test that failed only because the system refuses the path for its
 // length says nothing about the file: the run stops with one line naming the
-// path (status 1, as for a program that cannot be started) instead of
-// silently taking another script or the fallback program.
+// path, nothing started, instead of silently taking another script or the
+// fallback program.
 bool refusedForLength(const char* path, MessageWriter& say)
 {
     if (!platformPathTooLong(path))
@@ -21,8 +25,6 @@ bool refusedForLength(const char* path, MessageWriter& say)
     say.identityLine(stderr, msgPathTooLong, path);
     return true;
 }
-
-constexpr Status pathTooLong = statusFromCode(1);
 
 // An existing script is named by its short form, file name included, so
 // that an interpreter reading its command line in another code page still
@@ -37,6 +39,15 @@ Status shortenExistingScript(OwnedString& scriptPath)
     return status;
 }
 
+// The script's file name for the program name.
+Status buildScriptName(const char* programName, OwnedString& name)
+{
+    Status status = stringCopy(name, programName, scriptStemLength(programName, std::strlen(programName)));
+    if (status == Status::Ok)
+        status = stringAppend(name, layout::scriptExtension, "");
+    return status;
+}
+
 // The script in the cmd directory, else in the scripts directory (in its
 // short form), whether or not it exists there. A launcher that does not know
 // its own directory has no cmd-directory script: a bare name would be taken
@@ -44,20 +55,23 @@ Status shortenExistingScript(OwnedString& scriptPath)
 Status buildScriptPath(const Installation& where, OwnedString& scriptPath, MessageWriter& say)
 {
     const PathRules rules = platformPathRules();
+    OwnedString scriptName;
+    if (buildScriptName(where.programName.get(), scriptName) != Status::Ok)
+        return Status::NoMemory;
     if (where.cmdDirectory) {
-        Status status = buildFilePath(scriptPath, where.programName.get(), ".pl", where.cmdDirectory.get(), rules);
+        Status status = buildFilePath(scriptPath, scriptName.get(), nullptr, where.cmdDirectory.get(), rules);
         if (status != Status::Ok)
             return status;
         if (platformIsRegularFile(scriptPath.get()))
             return shortenExistingScript(scriptPath);
         if (refusedForLength(scriptPath.get(), say))
-            return pathTooLong;
+            return Status::NotStarted;
         scriptPath.get()[0] = '\0';
     }
     OwnedString shortScripts;
     Status status = shortPathConversion(where.scriptsDirectory.get(), shortScripts);
     if (status == Status::Ok)
-        status = buildFilePath(scriptPath, where.programName.get(), ".pl", shortScripts.get(), rules);
+        status = buildFilePath(scriptPath, scriptName.get(), nullptr, shortScripts.get(), rules);
     if (status == Status::Ok)
         status = shortenExistingScript(scriptPath);
     return status;
@@ -84,7 +98,7 @@ Status buildFallbackItem(const Installation& where, OwnedArgVector& vector)
     OwnedString name;
     Status status = stringAppend(name, where.programName.get(), "");
     if (status == Status::Ok)
-        status = stringAppend(name, "_org", "");
+        status = stringAppend(name, layout::fallbackSuffix, "");
     if (status == Status::Ok)
         status = buildFilePath(name, "", platformExecutableSuffix(), nullptr, platformPathRules());
     // The fallback lies beside the launcher, never in the current directory.
@@ -102,24 +116,27 @@ Status buildFallbackItem(const Installation& where, OwnedArgVector& vector)
 
 } // namespace
 
-LaunchEnd runLaunchPlan(const Installation& where, const RunOptions& how, MessageWriter& say)
+LaunchOutcome runLaunchPlan(const Installation& where, const RunOptions& how, MessageWriter& say)
 {
     OwnedString interpreterPath;
-    Status status = buildFilePath(interpreterPath, "Korvunperl", platformExecutableSuffix(),
+    Status status = buildFilePath(interpreterPath, layout::interpreterName, platformExecutableSuffix(),
                                   where.interpreterDirectory.get(), platformPathRules());
     if (status != Status::Ok)
-        return {status};
+        return LaunchOutcome::launcher(status);
 
     OwnedArgVector vector;
     bool interpreter = platformIsRegularFile(interpreterPath.get());
     if (!interpreter && refusedForLength(interpreterPath.get(), say))
-        return {pathTooLong};
+        return LaunchOutcome::reportedFailure(Status::NotStarted);
     status = interpreter ? buildInterpreterItems(where, interpreterPath.get(), vector, say)
                          : buildFallbackItem(where, vector);
     if (status == Status::Ok)
         status = argVectorAppendAll(vector, how.userArguments.get());
+    // A script path refused for its length was reported where it was found.
+    if (status == Status::NotStarted)
+        return LaunchOutcome::reportedFailure(status);
     if (status != Status::Ok)
-        return {status};
+        return LaunchOutcome::launcher(status);
     if (interpreter)
         return runCommand(std::move(vector), interpreterLeadingItems, nullptr, how, say);
     return runCommand(std::move(vector), fallbackLeadingItems, interpreterPath.get(), how, say);

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "launch/installation.h"
-#include "launch/launch_end.h"
+#include "launch/launch_outcome.h"
 #include "launch/run_options.h"
 #include "messages/writer.h"
 
 // Builds the child's argument vector from the leading items and copies of
-// the user arguments and runs it. Ends with Status::NoMemory when memory ran
-// out before the child could be run, otherwise as the child run ended.
-LaunchEnd runLaunchPlan(const Installation& where, const RunOptions& how, MessageWriter& say);
+// the user arguments and runs it. Ends with Status::NoMemory, unreported,
+// when memory ran out before the child could be run, otherwise as the child
+// run ended.
+LaunchOutcome runLaunchPlan(const Installation& where, const RunOptions& how, MessageWriter& say);

@@ -59,7 +59,7 @@ protected:
 
     const char* processArguments[3] = {"tool", "u", nullptr};
     RunOptions how;
-    MessageWriter say{CatalogSource{}, "tool", 0};
+    MessageWriter say{CatalogSource{}, "tool", Product::Korvun};
     TempTree tree;
 };
 

@@ -4,12 +4,16 @@
 
 #include "base/strings.h"
 
-// Puts KORVUNDIR<sep>lib<sep>locale into directory and
-// KORVUNDIR<sep>lib<sep>tools<sep>perllauncher-catalogs<suffix> into helper,
-// one separator between the parts whatever KORVUNDIR ends in, as bytes;
-// Status::NoMemory when memory ran out. Does not return when KORVUNDIR is
-// unset or empty or the directory does not exist: writes an untranslated
-// fatal message (with the path's own bytes) to standard error and exits with
-// status 1. Only the directory is checked: the helper is looked at when a
-// message needs it.
-Status catalogPlaces(OwnedString& directory, OwnedString& helper);
+enum class CatalogPlacesEnd {
+    Found,
+    NoRoot,      // the installation root is unset or empty
+    NoDirectory, // the catalog directory does not exist; directory names it
+    NoMemory,
+};
+
+// Puts root<sep>lib<sep>locale into directory and
+// root<sep>lib<sep>tools<sep>perllauncher-catalogs<suffix> into helper, one
+// separator between the parts whatever root ends in, as bytes. root is the
+// installation root as the environment gives it, or null. Only the
+// directory is checked: the helper is looked at when a message needs it.
+CatalogPlacesEnd catalogPlaces(const char* root, OwnedString& directory, OwnedString& helper);

@@ -6,17 +6,17 @@
 
 namespace {
 
-std::string catalogDirectoryOf()
+std::string catalogDirectoryOf(const char* root)
 {
     OwnedString directory, helper;
-    EXPECT_EQ(catalogPlaces(directory, helper), Status::Ok);
+    EXPECT_EQ(catalogPlaces(root, directory, helper), CatalogPlacesEnd::Found);
     return directory ? directory.get() : "";
 }
 
-std::string catalogHelperOf()
+std::string catalogHelperOf(const char* root)
 {
     OwnedString directory, helper;
-    EXPECT_EQ(catalogPlaces(directory, helper), Status::Ok);
+    EXPECT_EQ(catalogPlaces(root, directory, helper), CatalogPlacesEnd::Found);
     return helper ? helper.get() : "";
 }
 
@@ -25,24 +25,23 @@ protected:
     TempTree tree;
 };
 
-TEST_F(CatalogDirectory, RootUnsetOrEmptyIsFatal)
+TEST_F(CatalogDirectory, RootUnsetOrEmpty)
 {
-    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-        EnvGuard root("KORVUNDIR", value);
-        EXPECT_EXIT(catalogDirectoryOf(), testing::ExitedWithCode(1),
-                    "^Fatal Error: please setup KORVUNDIR environment variable.\n$");
+    for (const char* root : {static_cast<const char*>(nullptr), ""}) {
+        OwnedString directory, helper;
+        EXPECT_EQ(catalogPlaces(root, directory, helper), CatalogPlacesEnd::NoRoot);
     }
 }
 
-// Fixed fixture paths: a death test may run in a new process of its own.
-TEST(CatalogDirectoryFatal, MissingDirectoryOrFileIsFatal)
+TEST_F(CatalogDirectory, MissingDirectoryOrFileIsNamed)
 {
-    for (const char* root : {TEST_SOURCE_DIR "/fixtures/no-such-root", TEST_SOURCE_DIR "/fixtures/locale-is-a-file"}) {
-        EnvGuard guard("KORVUNDIR", root);
-        // The path as composed, byte for byte.
-        std::string shown = std::string(root) + sep() + "lib" + sep() + "locale";
-        std::string expected = "^" + regexEscape("Fatal Error: directory doesn't exist '" + shown + "'\n") + "$";
-        EXPECT_EXIT(catalogDirectoryOf(), testing::ExitedWithCode(1), expected) << root;
+    tree.writeFile("file-root/lib/locale", "");
+    for (const std::string& root : {tree / "no-such-root", tree / "file-root"}) {
+        OwnedString directory, helper;
+        EXPECT_EQ(catalogPlaces(root.c_str(), directory, helper), CatalogPlacesEnd::NoDirectory) << root;
+        // The path as composed, byte for byte, for the message.
+        ASSERT_TRUE(directory) << root;
+        EXPECT_EQ(std::string(directory.get()), root + sep() + "lib" + sep() + "locale");
     }
 }
 
@@ -55,9 +54,8 @@ TEST_F(CatalogDirectory, RootWithTrailingSeparators)
     std::string helper = tree.path() + sep() + "lib" + sep() + "tools" + sep() + "perllauncher-catalogs" +
                          platformExecutableSuffix();
     for (const std::string& given : {tree.path(), tree.path() + sep(), tree.path() + sep() + sep()}) {
-        EnvGuard root("KORVUNDIR", given.c_str());
-        EXPECT_EQ(catalogDirectoryOf(), expected) << given;
-        EXPECT_EQ(catalogHelperOf(), helper) << given;
+        EXPECT_EQ(catalogDirectoryOf(given.c_str()), expected) << given;
+        EXPECT_EQ(catalogHelperOf(given.c_str()), helper) << given;
     }
 }
 

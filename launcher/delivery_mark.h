@@ -2,8 +2,10 @@
 #pragma once
 
 #include "base/status.h"
+#include "messages/products.h"
 
-// Reads "delivery.mark" in the interpreter directory: a first line that
-// begins with the four bytes "M+VQ" selects variant 1, anything else (no
-// file included) variant 0. On Status::NoMemory the variant is left as it was.
-Status readProductVariant(const char* interpreterDirectory, int& variant);
+// Reads the delivery mark in the interpreter directory: a first line that
+// begins with a product's mark ("M+VQ") selects that product, anything else
+// (no file included) Product::Korvun. On Status::NoMemory the product is
+// left as it was.
+Status readProduct(const char* interpreterDirectory, Product& product);

@@ -1,6 +1,8 @@
 #include "launcher/discovery.h"
 
 #include "base/ascii.h"
+#include "base/layout.h"
+#include "base/naming.h"
 #include "base/strings.h"
 #include "launch/paths.h"
 #include "launcher/delivery_mark.h"
@@ -25,7 +27,8 @@ bool holdsSeparator(const char* path)
 bool isNamedCmd(const char* directory)
 {
     const char* component = fileNameComponent(directory);
-    return std::strlen(component) == 3 && asciiEqualNoCase(component, "cmd", 3);
+    const std::size_t length = std::strlen(layout::cmdDirectory);
+    return std::strlen(component) == length && asciiEqualNoCase(component, layout::cmdDirectory, length);
 }
 
 // The short form of the absolute directory holding path, or null.
@@ -66,8 +69,9 @@ enum class Searcher {
 
 // The file that name stands for: a name with a directory as given; a bare
 // name in the current directory only where the caller's system looks there,
-// then in the PATH entries in order. Delivers the path found, or null.
-Status findExecutable(const char* name, Searcher searcher, OwnedString& found)
+// then in the entries of path (PATH's value) in order. Delivers the path
+// found, or null.
+Status findExecutable(const char* name, const char* path, Searcher searcher, OwnedString& found)
 {
     found.reset();
     if (!*name)
@@ -78,7 +82,6 @@ Status findExecutable(const char* name, Searcher searcher, OwnedString& found)
         if (holdsSeparator(name))
             return Status::Ok;
     }
-    const char* path = std::getenv("PATH");
     if (!path || !*path)
         return Status::Ok;
     const char listSeparator = platformPathListSeparator();
@@ -160,12 +163,12 @@ Status cmdDirectoryAlongLinks(const char* found, OwnedString& cmdDirectory)
 // leads nowhere, the image serves only when it lies in a "cmd" directory
 // itself: every link is resolved in it, and a shared launcher's own
 // directory is no suite's.
-Status resolveCmdDirectory(const char* argument0, const char* image, OwnedString& cmdDirectory)
+Status resolveCmdDirectory(const char* argument0, const char* image, const char* path, OwnedString& cmdDirectory)
 {
     if (image && platformImageNamesLauncher())
         return directoryOf(image, cmdDirectory);
     OwnedString found;
-    Status status = findExecutable(argument0, Searcher::Caller, found);
+    Status status = findExecutable(argument0, path, Searcher::Caller, found);
     if (status == Status::Ok && found && image && std::strcmp(found.get(), image) != 0 &&
         !platformSameFile(found.get(), image))
         found.reset();
@@ -182,19 +185,13 @@ Status resolveCmdDirectory(const char* argument0, const char* image, OwnedString
     return status;
 }
 
-Status resolveTargetDirectory(Installation& where)
+Status resolveTargetDirectory(const char* given, Installation& where)
 {
-    if (const char* given = std::getenv("ORLTGT"))
+    if (given)
         return shortPathConversion(given, where.targetDirectory);
     if (!where.cmdDirectory)
         return Status::NoTarget;
-    bool parent = false;
-    if (targetFromCmdDirectory(where.cmdDirectory.get(), where.targetDirectory, parent) != Status::Ok)
-        return Status::NoMemory;
-    if (!parent)
-        return Status::Ok;
-    return exportEnvironment("ORLTGT", where.targetDirectory.get()) == Status::Ok ? Status::Ok
-                                                                                  : Status::NoEnvironmentSpace;
+    return targetFromCmdDirectory(where.cmdDirectory.get(), where.targetDirectory, where.targetDerived);
 }
 
 // <root> and the parts, one separator between each.
@@ -207,21 +204,20 @@ Status belowRoot(const char* root, const char* const* parts, OwnedString& path)
     return status;
 }
 
-Status resolveInterpreterDirectory(const char* root, OwnedString& directory)
+Status resolveInterpreterDirectory(const LauncherEnvironment& environment, OwnedString& directory)
 {
     // An empty value counts as unset, as for KORVUNDIR.
-    const char* given = std::getenv("ORLEMBIN");
+    const char* given = environment.interpreter;
     if (given && *given)
         return stringDuplicate(directory, given);
     OwnedString name;
-    Status status = buildFilePath(name, "Korvunperl", platformExecutableSuffix(), nullptr, platformPathRules());
+    Status status = buildFilePath(name, layout::interpreterName, platformExecutableSuffix(), nullptr, platformPathRules());
     if (status == Status::Ok)
-        status = findExecutableDirectory(name.get(), directory);
+        status = findExecutableDirectory(name.get(), environment.path, directory);
     if (status != Status::Ok || directory)
         return status;
-    const char* const parts[] = {"bin", "intel", "win32", nullptr};
     OwnedString built;
-    status = belowRoot(root, parts, built);
+    status = belowRoot(environment.root, layout::defaultInterpreterDirectory, built);
     if (status == Status::Ok)
         status = shortPathConversion(built.get(), directory);
     return status;
@@ -229,8 +225,8 @@ Status resolveInterpreterDirectory(const char* root, OwnedString& directory)
 
 Status resolveLibraryDirectories(const char* root, Installation& where)
 {
-    const char* const scripts[] = {"lib", "scripts", nullptr};
-    const char* const perl[] = {"lib", "perl", nullptr};
+    const char* const scripts[] = {layout::libDirectory, layout::scriptsDirectory, nullptr};
+    const char* const perl[] = {layout::libDirectory, layout::perlDirectory, nullptr};
     OwnedString scriptsDirectory;
     Status status = belowRoot(root, scripts, scriptsDirectory);
     OwnedString perlDirectory;
@@ -262,10 +258,7 @@ const char* fileNameComponent(const char* path)
 Status programNameFromPath(const char* argument0, OwnedString& programName)
 {
     const char* component = fileNameComponent(argument0 ? argument0 : "");
-    std::size_t length = std::strlen(component);
-    if (endsWithNoCase(component, ".exe"))
-        length -= 4;
-    return stringCopy(programName, component, length);
+    return stringCopy(programName, component, programNameLength(component, std::strlen(component)));
 }
 
 Status targetFromCmdDirectory(const char* cmdDirectory, OwnedString& target, bool& parent)
@@ -283,11 +276,16 @@ Status targetFromCmdDirectory(const char* cmdDirectory, OwnedString& target, boo
     return Status::Ok;
 }
 
-Status findExecutableDirectory(const char* name, OwnedString& directory)
+LauncherEnvironment readLauncherEnvironment()
+{
+    return {std::getenv("KORVUNDIR"), std::getenv("ORLTGT"), std::getenv("ORLEMBIN"), std::getenv("PATH")};
+}
+
+Status findExecutableDirectory(const char* name, const char* path, OwnedString& directory)
 {
     directory.reset();
     OwnedString found;
-    Status status = findExecutable(name, Searcher::Launcher, found);
+    Status status = findExecutable(name, path, Searcher::Launcher, found);
     if (status == Status::Ok && found)
         status = directoryOf(found.get(), directory);
     return status;
@@ -304,7 +302,8 @@ Status exportEnvironment(const char* name, const char* value)
     return platformPutEnv(std::move(entry)) == 0 ? Status::Ok : Status::NoEnvironmentSpace;
 }
 
-Status resolveInstallation(const char* argument0, const char* image, Installation& where)
+Status resolveInstallation(const char* argument0, const char* image, const LauncherEnvironment& environment,
+                           Installation& where)
 {
     const char* named = image && platformImageNamesLauncher() ? image : argument0;
     Status status = programNameFromPath(named, where.programName);
@@ -314,15 +313,16 @@ Status resolveInstallation(const char* argument0, const char* image, Installatio
     if (status == Status::Ok && (!named || !*named))
         status = Status::NoTarget;
     if (status == Status::Ok)
-        status = resolveCmdDirectory(argument0, image, where.cmdDirectory);
+        status = resolveCmdDirectory(argument0, image, environment.path, where.cmdDirectory);
     if (status == Status::Ok)
-        status = resolveTargetDirectory(where);
-    const char* root = std::getenv("KORVUNDIR");
+        status = resolveTargetDirectory(environment.target, where);
     if (status == Status::Ok)
-        status = resolveInterpreterDirectory(root, where.interpreterDirectory);
+        status = stringDuplicate(where.root, environment.root);
     if (status == Status::Ok)
-        status = readProductVariant(where.interpreterDirectory.get(), where.productVariant);
+        status = resolveInterpreterDirectory(environment, where.interpreterDirectory);
     if (status == Status::Ok)
-        status = resolveLibraryDirectories(root, where);
+        status = readProduct(where.interpreterDirectory.get(), where.product);
+    if (status == Status::Ok)
+        status = resolveLibraryDirectories(environment.root, where);
     return status;
 }

@@ -15,15 +15,28 @@ const char* fileNameComponent(const char* path);
 // as a new heap string.
 Status programNameFromPath(const char* argument0, OwnedString& programName);
 
+// The variables the launcher reads, read once at start; each is borrowed
+// from the environment, or null when unset. The launcher exports only after
+// discovery is done, so they stay as read.
+struct LauncherEnvironment {
+    const char* root;        // KORVUNDIR
+    const char* target;      // ORLTGT
+    const char* interpreter; // ORLEMBIN
+    const char* path;        // PATH
+};
+
+LauncherEnvironment readLauncherEnvironment();
+
 // Directory holding the executable file that name stands for, searched by
 // the launcher on its own (the interpreter): a name with a directory as given
-// (it only has to exist); a bare name in the PATH entries in order, each
+// (it only has to exist); a bare name in the entries of path (PATH's value,
+// or null) in order, each
 // joined with the name and the executable suffix and accepted when it is an
 // executable regular file. Never the current directory: empty, ".",
 // relative and drive-relative entries are skipped, and "~" counts only
 // where HOME is a full path. Delivers the directory's short form, or null
 // when nothing was found.
-Status findExecutableDirectory(const char* name, OwnedString& directory);
+Status findExecutableDirectory(const char* name, const char* path, OwnedString& directory);
 
 // The target directory that a cmd directory gives: its parent when its last
 // component is "cmd" in any case (parent is then true), a root keeping its
@@ -36,11 +49,13 @@ Status targetFromCmdDirectory(const char* cmdDirectory, OwnedString& target, boo
 // the environment refused it.
 Status exportEnvironment(const char* name, const char* value);
 
-// Resolves program name, cmd, target and interpreter directories, product
-// variant, scripts and Perl library directories, in that order, stopping at
-// the first failing step: NoMemory, NoTarget (no argument 0, or no ORLTGT and
-// no cmd directory) or NoEnvironmentSpace (ORLTGT could not be exported).
-// argument0 may be null (the process got no arguments); image is the running
-// executable's path, or null when unknown. What the steps before the failure
-// found stays in where.
-Status resolveInstallation(const char* argument0, const char* image, Installation& where);
+// Resolves program name, cmd and target directories, root, interpreter
+// directory, product, scripts and Perl library directories, in that order,
+// stopping at the first failing step: NoMemory or NoTarget (no argument 0, or
+// no ORLTGT and no cmd directory). argument0 may be null (the process got no
+// arguments); image is the running executable's path, or null when unknown;
+// the environment's root is present and not empty. Exports nothing: a
+// derived target is marked for the entry's exports. What the steps before
+// the failure found stays in where.
+Status resolveInstallation(const char* argument0, const char* image, const LauncherEnvironment& environment,
+                           Installation& where);

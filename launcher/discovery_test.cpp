@@ -69,7 +69,7 @@ protected:
     std::string search(const char* name)
     {
         OwnedString directory;
-        EXPECT_EQ(findExecutableDirectory(name, directory), Status::Ok);
+        EXPECT_EQ(findExecutableDirectory(name, std::getenv("PATH"), directory), Status::Ok);
         return orNull(directory.get());
     }
 
@@ -229,7 +229,7 @@ protected:
     Status resolve(const char* argument0, const char* image)
     {
         where = Installation{};
-        return resolveInstallation(argument0, image, where);
+        return resolveInstallation(argument0, image, readLauncherEnvironment(), where);
     }
     Installation where;
 };
@@ -245,7 +245,7 @@ TEST_F(Resolution, TargetDerivedFromCmdDirectoryInAnyCase)
         EXPECT_EQ(orNull(where.cmdDirectory.get()), cmdDirectory);
         std::string target = cmdDirectory.substr(0, cmdDirectory.size() - 4);
         EXPECT_EQ(orNull(where.targetDirectory.get()), target);
-        EXPECT_EQ(env("ORLTGT"), target);
+        EXPECT_TRUE(where.targetDerived);
     }
 }
 
@@ -253,7 +253,7 @@ TEST_F(Resolution, OtherDirectoryNameIsTheTargetAndNotExported)
 {
     ASSERT_EQ(resolve((tree / ("suite/bin/" + exe("tool"))).c_str(), nullptr), Status::Ok);
     EXPECT_EQ(orNull(where.targetDirectory.get()), shortForm(tree / "suite/bin"));
-    EXPECT_EQ(env("ORLTGT"), "(null)");
+    EXPECT_FALSE(where.targetDerived);
 }
 
 TEST_F(Resolution, GivenTargetIsKeptInTheEnvironment)
@@ -261,7 +261,7 @@ TEST_F(Resolution, GivenTargetIsKeptInTheEnvironment)
     std::string given = tree.path() + "/suite//./";
     EnvGuard target("ORLTGT", given.c_str());
     ASSERT_EQ(resolve((tree / ("suite/cmd/" + exe("tool"))).c_str(), nullptr), Status::Ok);
-    EXPECT_EQ(env("ORLTGT"), given);
+    EXPECT_FALSE(where.targetDerived);
     std::string converted = given;
     for (char& c : converted)
         if (c == '/')
@@ -290,7 +290,8 @@ TEST_F(Resolution, BareNameFoundThroughPath)
     ASSERT_EQ(resolve("tool", nullptr), Status::Ok);
     std::string cmdDirectory = shortForm(tree / "suite/cmd");
     EXPECT_EQ(orNull(where.cmdDirectory.get()), cmdDirectory);
-    EXPECT_EQ(env("ORLTGT"), cmdDirectory.substr(0, cmdDirectory.size() - 4));
+    EXPECT_EQ(orNull(where.targetDirectory.get()), cmdDirectory.substr(0, cmdDirectory.size() - 4));
+    EXPECT_TRUE(where.targetDerived);
 }
 
 TEST_F(Resolution, InterpreterDirectoryGivenFoundOrDefaulted)
@@ -450,26 +451,21 @@ TEST_F(Resolution, DeliveryMarkInTheInterpreterDirectory)
     tree.writeFile("perl/delivery.mark", "M+VQ\n");
     EnvGuard given("ORLEMBIN", (tree / "perl").c_str());
     ASSERT_EQ(resolve((tree / ("suite/cmd/" + exe("tool"))).c_str(), nullptr), Status::Ok);
-    EXPECT_EQ(where.productVariant, 1);
+    EXPECT_EQ(where.product, Product::MVQ);
 }
 
-// Each allocation of the sequence fails in turn: status 1, or 7 where the
-// export of the derived ORLTGT cannot be allocated; nothing later is set.
+// Each allocation of the sequence fails in turn: status 1, and nothing
+// later is set.
 TEST_F(Resolution, EachAllocationFailureStopsTheSequence)
 {
     std::string launcher = tree / ("suite/cmd/" + exe("tool"));
-    sweepAllocationFailures(
-        [&] {
-            EnvGuard unset("ORLTGT", nullptr);
-            Installation found;
-            Status status = resolveInstallation(launcher.c_str(), nullptr, found);
-            EXPECT_EQ(found.perlLibDirectory == nullptr, status != Status::Ok);
-            if (status == Status::NoEnvironmentSpace) {
-                EXPECT_EQ(found.interpreterDirectory, nullptr);
-            }
-            return status;
-        },
-        {Status::NoMemory, Status::NoEnvironmentSpace});
+    const LauncherEnvironment environment = readLauncherEnvironment();
+    sweepAllocationFailures([&] {
+        Installation found;
+        Status status = resolveInstallation(launcher.c_str(), nullptr, environment, found);
+        EXPECT_EQ(found.perlLibDirectory == nullptr, status != Status::Ok);
+        return status;
+    });
 }
 
 TEST(Environment, ExportPutsTheEntry)

@@ -11,13 +11,13 @@ protected:
     // so a fresh memory of the ambiguity warnings.
     std::pair<int, std::string> match(const char* argument, const char* option)
     {
-        MessageWriter fresh(CatalogSource{}, "tool", 0);
+        MessageWriter fresh(CatalogSource{}, "tool", Product::Korvun);
         int result = -1;
         std::string err = stderrOf([&] { result = matchOption(argument, option, '\0', 2, fresh); });
         return {result, err};
     }
 
-    MessageWriter say{CatalogSource{}, "tool", 0};
+    MessageWriter say{CatalogSource{}, "tool", Product::Korvun};
 };
 
 const std::string unknownEmpty = "Korvun tool - WARNING: Unknown option \"\" ignored\n";

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -26,7 +25,6 @@ int writeVersionReport(const Installation& where, MessageWriter& say)
             error = errno != 0 ? errno : EIO;
     };
     const char* cmdDirectory = where.cmdDirectory ? where.cmdDirectory.get() : "";
-    const char* root = std::getenv("KORVUNDIR");
     say.versionIdentityLine(stdout, msgInfo);
     noteError();
     say.bareText(stdout, msgProductVersion, launcherProductVersion);
@@ -35,13 +33,9 @@ int writeVersionReport(const Installation& where, MessageWriter& say)
     noteError();
     say.bareText(stdout, msgPathToCmd, cmdDirectory);
     noteError();
-    std::fputs("    ORLTGT          = ", stdout);
-    platformWriteText(stdout, where.targetDirectory.get());
-    std::fputs("\n", stdout);
+    say.plainText(stdout, {"    ORLTGT          = ", where.targetDirectory.get(), "\n"});
     noteError();
-    std::fputs("    KORVUNDIR       = ", stdout);
-    platformWriteText(stdout, root ? root : "");
-    std::fputs("\n", stdout);
+    say.plainText(stdout, {"    KORVUNDIR       = ", where.root.get(), "\n"});
     noteError();
     if (std::fflush(stdout) != 0 && error == 0)
         error = errno;
@@ -67,8 +61,11 @@ Status scanArguments(const ProcessArguments& process, MessageWriter& say, RunOpt
     return Status::Ok;
 }
 
+// Every export for the script, in one step once nothing is read any more.
 Status exportForScript(const Installation& where, const RunOptions& how)
 {
+    if (where.targetDerived && exportEnvironment("ORLTGT", where.targetDirectory.get()) != Status::Ok)
+        return Status::NoEnvironmentSpace;
     if (how.verbose && exportEnvironment("ORLEMSTUDIO_VERBOSE", "on") != Status::Ok)
         return Status::NoEnvironmentSpace;
     if (exportEnvironment("ORLEMBIN", where.interpreterDirectory.get()) != Status::Ok)
@@ -76,58 +73,81 @@ Status exportForScript(const Installation& where, const RunOptions& how)
     return Status::Ok;
 }
 
-// Everything after the catalog directory is known. The launcher's own
-// start-up failures are reported with the error line; the child's status
-// never is. A version report that cannot be written fails as command-line
-// tools do: the system's reason on standard error, and status 100, the
-// status whose message is that reason (1 would read as "No memory left").
-LaunchEnd startUp(const ProcessArguments& process, CatalogSource catalogs, ImageLookup findImage)
+// Everything after the installation is found: the version query, the
+// argument scan, the exports and the launch.
+LaunchOutcome run(const ProcessArguments& process, const Installation& where, MessageWriter& say)
 {
-    Installation where;
-    OwnedString image;
-    Status status = findImage(image);
-    if (status == Status::Ok)
-        status = resolveInstallation(process.count > 0 ? process.values[0] : nullptr, image.get(), where);
-    image.reset();
-    MessageWriter say(catalogs, where.programName.get(), where.productVariant, platformWriteText);
-    if (status == Status::Ok && process.count == 2 && matchOption(process.values[1], "-VERSION", '\0', 2, say)) {
+    if (process.count == 2 && matchOption(process.values[1], "-VERSION", '\0', 2, say)) {
+        // A version report that cannot be written fails as command-line
+        // tools do: the system's reason, and status 100, the status whose
+        // message is that reason (1 would read as "No memory left").
         int error = writeVersionReport(where, say);
-        if (error != 0)
-            say.errorLine(stderr, Status::SystemError, error);
-        return {error == 0 ? Status::Ok : Status::SystemError};
+        return LaunchOutcome::launcher(error == 0 ? Status::Ok : Status::SystemError, SystemError::runtime(error));
     }
     RunOptions how;
     how.process = process;
-    if (status == Status::Ok)
-        status = scanArguments(process, say, how);
+    Status status = scanArguments(process, say, how);
     if (status == Status::Ok)
         status = exportForScript(where, how);
-    if (status != Status::Ok) {
-        say.errorLine(stderr, status);
-        return {status};
-    }
+    if (status != Status::Ok)
+        return LaunchOutcome::launcher(status);
     return runLaunchPlan(where, how, say);
 }
+
+Status findInstallation(const ProcessArguments& process, const LauncherEnvironment& environment,
+                        ImageLookup findImage, Installation& where)
+{
+    OwnedString image;
+    Status status = findImage(image);
+    if (status == Status::Ok)
+        status = resolveInstallation(process.count > 0 ? process.values[0] : nullptr, image.get(), environment, where);
+    return status;
+}
+
+// The catalog directory's failures, said without catalogs: the fatal
+// messages are untranslated, with the path's own bytes.
+void writeCatalogFailure(CatalogPlacesEnd end, const char* directory)
+{
+    MessageWriter say(CatalogSource{}, nullptr, Product::Korvun, platformWriteText);
+    if (end == CatalogPlacesEnd::NoMemory)
+        say.errorLine(stderr, Status::NoMemory);
+    else if (end == CatalogPlacesEnd::NoRoot)
+        say.plainText(stderr, {"Fatal Error: please setup KORVUNDIR environment variable.\n"});
+    else
+        say.plainText(stderr, {"Fatal Error: directory doesn't exist '", directory, "'\n"});
+}
+
+constexpr int catalogFailureStatus = 1;
 
 } // namespace
 
 int perllauncher(int argc, char** argv, ImageLookup findImage)
 {
-    // The catalog directory is checked at start, so that its fatal errors
-    // come before anything else; the catalog helper runs on the first
-    // message only.
+    const LauncherEnvironment environment = readLauncherEnvironment();
+    // The catalog directory is checked first, so that its fatal errors come
+    // before anything else; the catalog helper runs on the first message
+    // only.
     OwnedString catalogs, helper;
-    if (catalogPlaces(catalogs, helper) != Status::Ok) {
-        MessageWriter say(CatalogSource{}, nullptr, 0, platformWriteText);
-        say.errorLine(stderr, Status::NoMemory);
-        return statusCode(Status::NoMemory);
+    CatalogPlacesEnd placed = catalogPlaces(environment.root, catalogs, helper);
+    if (placed != CatalogPlacesEnd::Found) {
+        writeCatalogFailure(placed, catalogs.get());
+        return placed == CatalogPlacesEnd::NoMemory ? statusCode(Status::NoMemory) : catalogFailureStatus;
     }
-    LaunchEnd end = startUp(ProcessArguments{argc, argv}, CatalogSource{catalogs.get(), helper.get()}, findImage);
+    const ProcessArguments process{argc, argv};
+    Installation where;
+    Status found = findInstallation(process, environment, findImage, where);
+    MessageWriter say(CatalogSource{catalogs.get(), helper.get()}, where.programName.get(), where.product,
+                      platformWriteText);
+    LaunchOutcome outcome = found == Status::Ok ? run(process, where, say) : LaunchOutcome::launcher(found);
+    // The launcher's own failures are reported with the error line, once,
+    // here; a child's status never is.
+    if (outcome.end == LaunchEnd::Launcher && outcome.status != Status::Ok && !outcome.reported)
+        say.errorLine(stderr, outcome.status, outcome.systemError);
     // A child that died by a signal ends the launcher by the same signal,
     // once everything it wrote is out.
-    if (end.deathSignal != 0) {
+    if (outcome.end == LaunchEnd::ChildSignalled) {
         std::fflush(nullptr);
-        platformEndBySignal(end.deathSignal);
+        platformEndBySignal(outcome.code);
     }
-    return statusCode(end.status);
+    return exitStatus(outcome);
 }

@@ -22,8 +22,8 @@ Status suiteLauncherImage(OwnedString& path)
 // The whole start-up in one process: discovery, the argument scan, the
 // exports and a dry-run launch plan. Each allocation fails in turn: the run
 // stops with status 1 (7 where an export fails) and releases what it took.
-// A failure before the plan is reported with the one error line that names
-// it; the plan's own failures are silent, as its status is the child's.
+// Every failure, the plan's included, is reported with the one error line
+// that names it.
 TEST(WholeRun, EachAllocationFailureStopsWithItsErrorLine)
 {
     TempTree tree;
@@ -40,13 +40,10 @@ TEST(WholeRun, EachAllocationFailureStopsWithItsErrorLine)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    bool planRan = false;
     // The first six allocations are the catalog directory's three, the catalog
     // helper path's, the image path's and the program name's: the program has
     // no name yet.
     auto errorLine = [&](Status status, std::size_t failed) {
-        if (planRan)
-            return std::string();
         return std::string("Korvun ") + (failed <= 6 ? "" : "tool") + " - ERROR: " +
                (status == Status::NoMemory ? "No memory left" : "Not enough environment space") + "\n";
     };
@@ -55,10 +52,8 @@ TEST(WholeRun, EachAllocationFailureStopsWithItsErrorLine)
             EnvGuard target("ORLTGT", nullptr);
             EnvGuard interpreter("ORLEMBIN", nullptr);
             EnvGuard verbose("ORLEMSTUDIO_VERBOSE", nullptr);
-            Status status = statusFromCode(perllauncher(static_cast<int>(arguments.size()), argv.data(), suiteLauncherImage));
-            // The last export before the plan.
-            planRan = std::getenv("ORLEMBIN") != nullptr;
-            return status;
+            // The exit status read back as the launcher status it stands for.
+            return static_cast<Status>(perllauncher(static_cast<int>(arguments.size()), argv.data(), suiteLauncherImage));
         },
         {Status::NoMemory, Status::NoEnvironmentSpace}, errorLine);
 }

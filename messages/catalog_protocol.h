@@ -14,6 +14,3 @@
 #pragma once
 
 inline constexpr char catalogProtocolMagic[] = "perllauncher-catalogs 1";
-
-// The helper's file name in <root>/lib/tools (with the executable suffix).
-inline constexpr char catalogHelperName[] = "perllauncher-catalogs";

@@ -1,5 +1,6 @@
 #include "messages/catalogs.h"
 
+#include "base/layout.h"
 #include "base/strings.h"
 #include "messages/catalog_protocol.h"
 #include "messages/products.h"
@@ -17,7 +18,7 @@ const MessageText* const lineTexts[] = {
     &msgCurrentSettings,   &msgPathToCmd,             &msgCommandLineTooLong,   &msgBestFitCharacter,
 };
 static_assert(sizeof lineTexts / sizeof lineTexts[0] == catalogLineTextCount, "every line text is in the table");
-static_assert(catalogTextCount - catalogLineTextCount - catalogStatusTextCount == shortProductNameCount,
+static_assert(catalogTextCount - catalogLineTextCount - catalogStatusTextCount == productCount,
               "every product name is in the table");
 
 // Enough for a helper that started from a cold cache on a busy machine; a
@@ -41,8 +42,8 @@ std::size_t writeRequest(char* out, const char* directory)
     std::size_t size = 0;
     putField(out, size, catalogProtocolMagic);
     putField(out, size, directory);
-    putField(out, size, "perllauncher");
-    putField(out, size, "zevoident");
+    putField(out, size, layout::productName);
+    putField(out, size, layout::identityCatalogName);
     putField(out, size, "");
     for (int i = 0; i < catalogTextCount; ++i) {
         MessageText text = catalogText(i);
@@ -61,8 +62,8 @@ MessageText catalogText(int index)
         return *lineTexts[index];
     index -= catalogLineTextCount;
     if (index < catalogStatusTextCount)
-        return {"Message", {statusMessage(statusFromCode(index)), ""}};
-    return {"ZEVOIdent", {shortProductName(index - catalogStatusTextCount), ""}};
+        return {"Message", {statusMessageText(index), ""}};
+    return {"ZEVOIdent", {productIdentity(static_cast<Product>(index - catalogStatusTextCount)).label, ""}};
 }
 
 int catalogTextIndex(const char* context, const char* source, const char* comment)

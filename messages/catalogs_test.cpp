@@ -29,9 +29,9 @@ TEST(Catalogs, GermanCatalogsCoverEveryTranslatedText)
                                       msgBestFitCharacter};
     // Statuses 1 to 10 and, for 0, the fallback text.
     for (int status = 0; status <= 10; ++status)
-        texts.push_back({"Message", {statusMessage(statusFromCode(status)), ""}});
-    for (int i = 0; i < shortProductNameCount; ++i)
-        texts.push_back({"ZEVOIdent", {shortProductName(i), ""}});
+        texts.push_back({"Message", {statusMessageText(status), ""}});
+    for (int i = 0; i < productCount; ++i)
+        texts.push_back({"ZEVOIdent", {productIdentity(static_cast<Product>(i)).label, ""}});
     ASSERT_EQ(texts.size(), static_cast<std::size_t>(catalogTextCount));
     for (const MessageText& m : texts)
         EXPECT_GE(catalogTextIndex(m.context, m.text.source, m.text.comment), 0) << m.text.source;
@@ -85,18 +85,18 @@ TEST(LineForms, EnglishAndGermanByteForByte)
          "Korvun tool - ERROR: Cannot retrieve ORLTGT automatically,\n  please set ORLTGT variable\n",
          "Korvun tool - FEHLER: ORLTGT kann nicht automatisch ermittelt werden,\n  bitte die Variable ORLTGT "
          "setzen\n"},
-        {"error line fallback", [](MessageWriter& say) { say.errorLine(stderr, statusFromCode(42)); },
+        {"error line fallback", [](MessageWriter& say) { say.errorLine(stderr, Status::NotStarted); },
          "Korvun tool - ERROR: No message for this error status\n",
          "Korvun tool - FEHLER: Keine Meldung f\xC3\xBCr diesen Fehlerstatus\n"},
         {"version identity line", [](MessageWriter& say) { say.versionIdentityLine(stderr, msgInfo); }, "Korvun tool - INFO\n",
          "Korvun tool - INFO\n"},
     };
-    MessageWriter say(CatalogSource{}, "tool", 0);
+    MessageWriter say(CatalogSource{}, "tool", Product::Korvun);
     for (const LineCase& c : cases)
         EXPECT_EQ(stderrOf([&] { c.write(say); }), c.english) << c.what;
     // The helper takes the language from the environment it inherits.
     GermanLocale locale;
-    MessageWriter german(CatalogSource{LAUNCHER_LOCALE_DIR, CATALOG_HELPER}, "tool", 0);
+    MessageWriter german(CatalogSource{LAUNCHER_LOCALE_DIR, CATALOG_HELPER}, "tool", Product::Korvun);
     // The expectations are UTF-8; the launcher writes the local 8-bit encoding.
     for (const LineCase& c : cases)
         EXPECT_EQ(stderrOf([&] { c.write(german); }), QString::fromUtf8(c.german).toLocal8Bit().toStdString())
@@ -107,7 +107,7 @@ TEST(LineForms, EnglishAndGermanByteForByte)
 // valid text in the locale's encoding is shown as it is.
 TEST(LineForms, ArgumentsKeepTheirBytes)
 {
-    MessageWriter say(CatalogSource{}, "t\xE9", 0);
+    MessageWriter say(CatalogSource{}, "t\xE9", Product::Korvun);
     EXPECT_EQ(stderrOf([&] { say.identityLine(stderr, msgCannotStart, "/srv/caf\xE9/x", "why"); }),
               "Korvun t\xE9 - Cannot start \"/srv/caf\xE9/x\": why\n");
     EXPECT_EQ(stderrOf([&] { say.bareText(stderr, msgPathToCmd, "/srv/\xFF\xFE"); }),
@@ -120,7 +120,7 @@ TEST(LineForms, LongLineWholeWithOrWithoutMemory)
 {
     const std::string path(100000, 'p');
     const std::string expected = "Korvun tool - Cannot start \"" + path + "\": why\n";
-    MessageWriter say(CatalogSource{}, "tool", 0);
+    MessageWriter say(CatalogSource{}, "tool", Product::Korvun);
     EXPECT_EQ(stderrOf([&] { say.identityLine(stderr, msgCannotStart, path.c_str(), "why"); }), expected);
     for (std::size_t failing = 1; failing <= 3; ++failing) {
         allocFailAt(failing);
@@ -132,7 +132,7 @@ TEST(LineForms, LongLineWholeWithOrWithoutMemory)
 
 TEST(LineForms, ProductVariantSelectsTheLabel)
 {
-    MessageWriter say(CatalogSource{}, "tool", 1);
+    MessageWriter say(CatalogSource{}, "tool", Product::MVQ);
     EXPECT_EQ(stderrOf([&] { say.identityLine(stderr, msgPrecedingCommandLine); }),
               "M+VQ tool - The preceding command-line caused an error\n");
 }
@@ -150,7 +150,7 @@ protected:
     }
     std::string lineWith(const std::string& helper)
     {
-        MessageWriter say(CatalogSource{directory.c_str(), helper.c_str()}, "tool", 0);
+        MessageWriter say(CatalogSource{directory.c_str(), helper.c_str()}, "tool", Product::Korvun);
         return stderrOf([&] { say.errorLine(stderr, Status::NoMemory); });
     }
     std::string script(const std::string& name, const std::string& body)
@@ -193,7 +193,7 @@ TEST_F(BrokenHelper, EnglishWhateverTheHelperDoes)
     // The same answer in the right length is taken (the check above is not
     // vacuous): the first text of the table is the first one translated.
     std::string right = script("right", "printf '%s\\0" + fields + "' '" + catalogProtocolMagic + "'\n");
-    MessageWriter say(CatalogSource{directory.c_str(), right.c_str()}, "tool", 0);
+    MessageWriter say(CatalogSource{directory.c_str(), right.c_str()}, "tool", Product::Korvun);
     EXPECT_EQ(stderrOf([&] { say.identityLine(stderr, catalogText(0)); }),
               "Korvun tool - X");
 }

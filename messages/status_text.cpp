@@ -23,10 +23,14 @@ constexpr int messageCount = sizeof messages / sizeof messages[0];
 
 } // namespace
 
+const char* statusMessageText(int number)
+{
+    if (number >= 1 && number < messageCount)
+        return messages[number];
+    return messages[0];
+}
+
 const char* statusMessage(Status status)
 {
-    std::int32_t code = statusCode(status);
-    if (code >= 1 && code < messageCount)
-        return messages[code];
-    return messages[0];
+    return statusMessageText(statusCode(status));
 }

@@ -7,7 +7,7 @@ namespace {
 TEST(StatusMessage, TableAndFallback)
 {
     const struct {
-        int status;
+        int number;
         const char* message;
     } cases[] = {
         {1, "No memory left"},
@@ -23,7 +23,27 @@ TEST(StatusMessage, TableAndFallback)
         {101, "No message for this error status"},
     };
     for (const auto& c : cases)
-        EXPECT_STREQ(statusMessage(statusFromCode(c.status)), c.message) << c.status;
+        EXPECT_STREQ(statusMessageText(c.number), c.message) << c.number;
+}
+
+TEST(StatusMessage, EachStatus)
+{
+    const struct {
+        Status status;
+        const char* message;
+    } cases[] = {
+        {Status::NoMemory, "No memory left"},
+        {Status::CantSpawn, "Can't spawnvp()"},
+        {Status::NoEnvironmentSpace, "Not enough environment space"},
+        {Status::NoTarget, "Cannot retrieve ORLTGT automatically,\n  please set ORLTGT variable"},
+        // The system error's message is the system's text; a child that was
+        // not started is reported where it happened.
+        {Status::Ok, "No message for this error status"},
+        {Status::SystemError, "No message for this error status"},
+        {Status::NotStarted, "No message for this error status"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(statusMessage(c.status), c.message) << statusCode(c.status);
 }
 
 } // namespace

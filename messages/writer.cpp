@@ -3,6 +3,7 @@
 #include "messages/products.h"
 #include "messages/status_text.h"
 #include "platform/helper_run.h"
+#include "platform/platform.h"
 
 #include <cstring>
 
@@ -58,8 +59,8 @@ void LineBuffer::flush()
     size_ = 0;
 }
 
-MessageWriter::MessageWriter(CatalogSource catalogs, const char* programName, int productVariant, TextSink sink)
-    : catalogs_(catalogs), sink_(sink), programName_(programName ? programName : ""), productVariant_(productVariant)
+MessageWriter::MessageWriter(CatalogSource catalogs, const char* programName, Product product, TextSink sink)
+    : catalogs_(catalogs), sink_(sink), programName_(programName ? programName : ""), product_(product)
 {
 }
 
@@ -76,7 +77,7 @@ const char* MessageWriter::translate(const char* context, const char* source, co
 
 const char* MessageWriter::identityLabel()
 {
-    return translate("ZEVOIdent", shortProductName(productVariant_), "");
+    return translate("ZEVOIdent", productIdentity(product_).label, "");
 }
 
 void MessageWriter::addMessage(LineBuffer& line, const MessageText& message, const char* arg1, const char* arg2)
@@ -122,7 +123,7 @@ void MessageWriter::versionIdentityLine(std::FILE* stream, const MessageText& me
     line.flush();
 }
 
-void MessageWriter::errorLine(std::FILE* stream, Status status, int systemError)
+void MessageWriter::errorLine(std::FILE* stream, Status status, SystemError systemError)
 {
     LineBuffer line(stream, sink_);
     addLabel(line);
@@ -130,12 +131,39 @@ void MessageWriter::errorLine(std::FILE* stream, Status status, int systemError)
     line.add(" ");
     // The system's text is already in the user's language; the catalogs
     // translate the launcher's own status messages.
-    if (status == Status::SystemError)
-        line.add(std::strerror(systemError));
+    OwnedString text;
+    if (status == Status::SystemError && platformErrorText(systemError, text) == Status::Ok)
+        line.add(text.get());
     else
         line.add(translate("Message", statusMessage(status), ""));
     line.add("\n");
     line.flush();
+}
+
+void MessageWriter::plainText(std::FILE* stream, std::initializer_list<const char*> parts)
+{
+    LineBuffer line(stream, sink_);
+    for (const char* part : parts)
+        line.add(part);
+    line.flush();
+}
+
+void MessageWriter::itemsLine(std::FILE* stream, const char* const* items, std::int32_t count)
+{
+    LineBuffer line(stream, sink_);
+    for (std::int32_t i = 0; i < count; ++i) {
+        line.add(items[i]);
+        line.add(" ");
+    }
+    line.add("\n");
+    line.flush();
+}
+
+void MessageWriter::systemErrorLine(std::FILE* stream, SystemError error)
+{
+    OwnedString text;
+    if (platformErrorText(error, text) == Status::Ok)
+        plainText(stream, {text.get(), "\n"});
 }
 
 void MessageWriter::bareText(std::FILE* stream, const MessageText& message, const char* arg1)

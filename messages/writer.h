@@ -1,5 +1,5 @@
 // The writer of every message the launcher says. It owns what its lines
-// need: the program name and product variant of the identity label, the
+// need: the program name and product of the identity label, the
 // memory of the option warnings, and the translations, which it asks of the
 // catalog helper on the first message only, so that a run that says nothing
 // never starts it. %1 and %2 take 8-bit arguments in the local encoding, and
@@ -8,10 +8,13 @@
 
 #include "base/status.h"
 #include "messages/catalogs.h"
+#include "messages/products.h"
 #include "messages/texts.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 
 // Writes text in the local 8-bit encoding to a stream. The launcher's writer
 // is the platform's (a Windows console gets the characters); by default the
@@ -49,11 +52,11 @@ public:
     // catalogs: where the catalogs and their helper lie (checked
     // beforehand); an empty source translates nothing. The paths and the
     // program name are borrowed: they must outlive the writer.
-    MessageWriter(CatalogSource catalogs, const char* programName, int productVariant, TextSink sink = writeBytes);
+    MessageWriter(CatalogSource catalogs, const char* programName, Product product, TextSink sink = writeBytes);
     MessageWriter(const MessageWriter&) = delete;
     MessageWriter& operator=(const MessageWriter&) = delete;
 
-    // Translation of the product variant's short product name.
+    // Translation of the product's short product name.
     const char* identityLabel();
 
     // "<label> <program> - <message>"; the message brings its own line feed.
@@ -66,7 +69,17 @@ public:
     // "<label> <program> - <ERROR:> <status message>\n"; the message of
     // Status::SystemError is the system's text for systemError, in the
     // user's language where the system has it.
-    void errorLine(std::FILE* stream, Status status, int systemError = 0);
+    void errorLine(std::FILE* stream, Status status, SystemError systemError = {});
+
+    // Untranslated text, every byte as it is, the parts written in one piece.
+    void plainText(std::FILE* stream, std::initializer_list<const char*> parts);
+
+    // The items, each followed by one space, then a line feed.
+    void itemsLine(std::FILE* stream, const char* const* items, std::int32_t count);
+
+    // The system's text for error and a line feed; nothing when the text
+    // cannot be had.
+    void systemErrorLine(std::FILE* stream, SystemError error);
 
     // The translated text alone, every byte as it is; %1 takes arg1's own
     // bytes.
@@ -89,7 +102,7 @@ private:
     CatalogTranslations catalogs_;
     TextSink sink_;
     const char* programName_; // borrowed, as the catalog paths are
-    int productVariant_;
+    Product product_;
     bool ambiguityReported_ = false;
     bool localeAdopted_ = false;
 };

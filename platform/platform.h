@@ -134,9 +134,10 @@ void platformWriteText(std::FILE* stream, const char* text);
 // (or its own copy) for the rest of the run. Returns 0 on success.
 int platformPutEnv(OwnedString entry);
 
-// The system's text for an error number of this layer (errno on POSIX,
-// GetLastError on Windows), without a trailing line feed.
-Status platformErrorText(int error, OwnedString& text);
+// The system's text for a system error, in the user's language where the
+// system has it, without a trailing line feed: the one way the launcher
+// names a system error.
+Status platformErrorText(SystemError error, OwnedString& text);
 
 // Why a child's command line is not handed to the system.
 enum class LineRefusal {

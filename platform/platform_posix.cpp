@@ -310,9 +310,10 @@ int platformPutEnv(OwnedString entry)
     return setenv(entry.get(), equals + 1, 1);
 }
 
-Status platformErrorText(int error, OwnedString& text)
+Status platformErrorText(SystemError error, OwnedString& text)
 {
-    return stringDuplicate(text, std::strerror(error));
+    // The C runtime's numbers are the system's.
+    return stringDuplicate(text, std::strerror(error.number));
 }
 
 bool platformIsQuietSignal(int signal)

@@ -499,13 +499,15 @@ int platformPutEnv(OwnedString entry)
     return _putenv(entry.release());
 }
 
-Status platformErrorText(int error, OwnedString& text)
+Status platformErrorText(SystemError error, OwnedString& text)
 {
+    if (error.source == SystemError::Source::Runtime)
+        return stringDuplicate(text, std::strerror(error.number));
     char message[512];
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                  static_cast<DWORD>(error), 0, message, sizeof message, nullptr);
+                                  static_cast<DWORD>(error.number), 0, message, sizeof message, nullptr);
     if (length == 0)
-        length = static_cast<DWORD>(std::snprintf(message, sizeof message, "system error %d", error));
+        length = static_cast<DWORD>(std::snprintf(message, sizeof message, "system error %d", error.number));
     // The system's texts end in a line break.
     while (length > 0 && (message[length - 1] == '\n' || message[length - 1] == '\r' || message[length - 1] == ' '))
         --length;

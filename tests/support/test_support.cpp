@@ -98,14 +98,3 @@ std::string native(std::string path)
             c = QDir::separator().toLatin1();
     return path;
 }
-
-std::string regexEscape(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-            out += '\\';
-        out += c;
-    }
-    return out;
-}

@@ -87,5 +87,3 @@ std::string stdoutOf(F&& f)
 std::string sep();
 // Replaces every "\" in a Windows-style example path by this build's separator.
 std::string native(std::string path);
-// text as a death-test regular expression that matches exactly that text.
-std::string regexEscape(const std::string& text);

@@ -1,0 +1,22 @@
+#include "launch/launch_outcome.h"
+
+namespace {
+
+constexpr std::int32_t exitCodeMinusOne = -1;
+constexpr std::int32_t signalStatusBase = 128;
+constexpr std::int32_t notStartedStatus = 1;
+
+} // namespace
+
+std::int32_t exitStatus(const LaunchOutcome& outcome)
+{
+    switch (outcome.end) {
+    case LaunchEnd::ChildExited:
+        return outcome.code == exitCodeMinusOne ? statusCode(Status::CantSpawn) : outcome.code;
+    case LaunchEnd::ChildSignalled:
+        return signalStatusBase + outcome.code;
+    case LaunchEnd::Launcher:
+        break;
+    }
+    return outcome.status == Status::NotStarted ? notStartedStatus : statusCode(outcome.status);
+}
