@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <memory>
+#include <type_traits>
 #include <sys/stat.h>
 
 namespace {
@@ -25,6 +26,20 @@ BOOL WINAPI ignoreInterrupt(DWORD event)
 {
     return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
 }
+
+// Ctrl-C is the child's to handle for as long as it runs.
+struct InterruptGuard {
+    InterruptGuard() { SetConsoleCtrlHandler(ignoreInterrupt, TRUE); }
+    ~InterruptGuard() { SetConsoleCtrlHandler(ignoreInterrupt, FALSE); }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+};
+
+// Closes a handle of the system's when its owner goes.
+struct HandleClose {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using OwnedHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleClose>;
 
 // A job that takes the child with it when the launcher ends: whatever ends
 // the launcher closes its handle to the job, and the system then kills the
@@ -531,50 +546,39 @@ SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
     PROCESS_INFORMATION process;
     ZeroMemory(&process, sizeof process);
 
-    SetConsoleCtrlHandler(ignoreInterrupt, TRUE);
+    // Declared in this order, the owners close the child's handles, then the
+    // job (which ends whatever of the child is still in it), then give
+    // Ctrl-C back, on every way out.
+    InterruptGuard interrupts;
     // With a job the child starts suspended, so that it cannot start anything
     // before it is in the job; without one it starts as it always did.
-    HANDLE job = createKillOnCloseJob();
+    OwnedHandle job(createKillOnCloseJob());
     DWORD flags = NORMAL_PRIORITY_CLASS | (job ? CREATE_SUSPENDED : 0);
     if (!CreateProcessW(wideProgram.get(), wideLine.get(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
-                        &startup, &process)) {
-        int error = static_cast<int>(GetLastError());
-        if (job)
-            CloseHandle(job);
-        SetConsoleCtrlHandler(ignoreInterrupt, FALSE);
-        return {SpawnEnd::NotCreated, 0, error};
-    }
+                        &startup, &process))
+        return {SpawnEnd::NotCreated, 0, static_cast<int>(GetLastError())};
+    OwnedHandle child(process.hProcess);
+    OwnedHandle thread(process.hThread);
     if (job) {
         // The launcher's own job may refuse a second one (before Windows 8
         // every job does): the child then runs outside any job of ours.
-        if (!AssignProcessToJobObject(job, process.hProcess)) {
-            CloseHandle(job);
-            job = nullptr;
-        }
+        if (!AssignProcessToJobObject(job.get(), child.get()))
+            job.reset();
         // A child that cannot be resumed would never run: it is ended and
         // counts as not started.
-        if (ResumeThread(process.hThread) == static_cast<DWORD>(-1)) {
+        if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
             int error = static_cast<int>(GetLastError());
-            TerminateProcess(process.hProcess, 1);
-            CloseHandle(process.hProcess);
-            CloseHandle(process.hThread);
-            if (job)
-                CloseHandle(job);
-            SetConsoleCtrlHandler(ignoreInterrupt, FALSE);
+            TerminateProcess(child.get(), 1);
             return {SpawnEnd::NotCreated, 0, error};
         }
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
+    // A wait that fails says nothing of the child's end: its status is not
+    // known (the job, when there is one, ends the child on the way out).
+    if (WaitForSingleObject(child.get(), INFINITE) != WAIT_OBJECT_0)
+        return {SpawnEnd::NoExitCode, 0, static_cast<int>(GetLastError())};
     DWORD code = 0;
-    BOOL haveCode = GetExitCodeProcess(process.hProcess, &code);
-    int error = haveCode ? 0 : static_cast<int>(GetLastError());
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    if (job)
-        CloseHandle(job);
-    SetConsoleCtrlHandler(ignoreInterrupt, FALSE);
-    if (!haveCode)
-        return {SpawnEnd::NoExitCode, 0, error};
+    if (!GetExitCodeProcess(child.get(), &code))
+        return {SpawnEnd::NoExitCode, 0, static_cast<int>(GetLastError())};
     return {SpawnEnd::Exited, static_cast<std::int32_t>(code), 0};
 }
 
