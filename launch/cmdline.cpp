@@ -13,7 +13,7 @@ constexpr std::size_t tokenRoom = 100;
 // The result buffer. capacity follows the growth rule exactly; the block
 // behind it grows geometrically, so that a long tail costs linear time.
 struct LineBuffer {
-    char* data = nullptr;
+    OwnedString data;
     std::size_t used = 0;
     std::size_t capacity = 0;
     std::size_t allocated = 0;
@@ -27,12 +27,14 @@ bool reserveBlock(LineBuffer* buffer)
     std::size_t size = buffer->allocated * 2;
     if (size < buffer->capacity)
         size = buffer->capacity;
-    char* grown = static_cast<char*>(launcherRealloc(buffer->data, size));
+    // On failure the old block stays, owned as before.
+    char* grown = static_cast<char*>(launcherRealloc(buffer->data.get(), size));
     if (!grown) {
         buffer->failed = true;
         return false;
     }
-    buffer->data = grown;
+    static_cast<void>(buffer->data.release());
+    buffer->data.reset(grown);
     buffer->allocated = size;
     return true;
 }
@@ -51,7 +53,7 @@ void put(LineBuffer* buffer, char c, std::size_t count = 1)
 {
     if (!fit(buffer, count))
         return;
-    std::memset(buffer->data + buffer->used, c, count);
+    std::memset(buffer->data.get() + buffer->used, c, count);
     buffer->used += count;
 }
 
@@ -257,7 +259,7 @@ Status buildChildCommandLineFrom(const char* rawCommandLine, const char* const* 
         else if (token.quoteNeeded)
             writeWrappedToken(&buffer, p, token.end);
         else if (fit(&buffer, static_cast<std::size_t>(token.end - p))) {
-            std::memcpy(buffer.data + buffer.used, p, static_cast<std::size_t>(token.end - p));
+            std::memcpy(buffer.data.get() + buffer.used, p, static_cast<std::size_t>(token.end - p));
             buffer.used += static_cast<std::size_t>(token.end - p);
         }
         // Keep room for the next separator and a short token.
@@ -269,12 +271,11 @@ Status buildChildCommandLineFrom(const char* rawCommandLine, const char* const* 
     }
 
     if (buffer.failed || !fit(&buffer, 0)) {
-        launcherFree(buffer.data);
         result.reset();
         return Status::NoMemory;
     }
-    buffer.data[buffer.used] = '\0';
-    result.reset(buffer.data);
+    buffer.data.get()[buffer.used] = '\0';
+    result = std::move(buffer.data);
     if (capacity)
         *capacity = buffer.capacity;
     return Status::Ok;

@@ -100,7 +100,7 @@ Status buildFallbackItem(const Installation& where, OwnedArgVector& vector)
     if (status == Status::Ok)
         status = stringAppend(name, layout::fallbackSuffix, "");
     if (status == Status::Ok)
-        status = buildFilePath(name, "", platformExecutableSuffix(), nullptr, platformPathRules());
+        status = stringAppend(name, platformExecutableSuffix(), "");
     // The fallback lies beside the launcher, never in the current directory.
     // Without a known cmd directory the name stays bare, and the child run
     // refuses to start it.
