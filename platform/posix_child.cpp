@@ -4,7 +4,8 @@
 // group, so what the terminal generates (Ctrl-C, Ctrl-\, Ctrl-Z, a hang-up)
 // reaches both of them, and only what a user process sends to the launcher
 // is passed on.
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/process.h"
 #include "platform/windows_args.h"
 
 #include <cerrno>

@@ -1,86 +1,14 @@
-// POSIX has no raw command line and no CreateProcess: this file reproduces
-// the Windows process model. The raw command line is the Windows rendering of
-// the original argument vector, and a child's command line is split by the
-// Windows C runtime rules before it is started (posix_child.cpp), so the
-// child receives exactly what a Windows child would.
-#include "platform/platform.h"
-#include "platform/windows_args.h"
-
-#include "base/strings.h"
+// POSIX file tests and self-location (/proc/self/exe), links and the start
+// of a file.
+#include "platform/filesystem.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits.h>
-#include <poll.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-char platformDirSeparator()
-{
-    return '/';
-}
-
-char platformPathListSeparator()
-{
-    return ':';
-}
-
-const char* platformExecutableSuffix()
-{
-    return "";
-}
-
-bool platformIsDirSeparator(char c)
-{
-    return c == '/';
-}
-
-std::size_t platformRootLength(const char* path)
-{
-    return path[0] == '/' ? 1 : 0;
-}
-
-PathRules platformPathRules()
-{
-    return {platformDirSeparator(), platformIsDirSeparator, platformRootLength};
-}
-
-Status platformPathEntry(const char* entry, std::size_t length, OwnedString& directory)
-{
-    if (length == 0)
-        return stringDuplicate(directory, ".");
-    const char* home = std::getenv("HOME");
-    if (entry[0] == '~' && (length == 1 || entry[1] == '/') && home && *home) {
-        Status status = stringDuplicate(directory, home);
-        if (status != Status::Ok || length == 1)
-            return status;
-        OwnedString rest;
-        status = stringCopy(rest, entry + 1, length - 1);
-        if (status == Status::Ok)
-            status = stringAppend(directory, rest.get(), "");
-        return status;
-    }
-    return stringCopy(directory, entry, length);
-}
-
-bool platformIsFullPath(const char* path)
-{
-    return path[0] == '/';
-}
-
-bool platformTrailingListSeparatorAddsEntry()
-{
-    return true;
-}
-
-bool platformSearchesCurrentDirectory(const char*)
-{
-    return false;
-}
 
 bool platformImageNamesLauncher()
 {
@@ -252,29 +180,6 @@ int platformReadFileStart(const char* path, char* buffer, int size)
     return count;
 }
 
-Status platformOwnArguments(ArgumentStore&, int&, char**&)
-{
-    return Status::Ok;
-}
-
-Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line)
-{
-    std::size_t length = windowsRenderedLength(arguments.count, arguments.values);
-    line.reset(static_cast<char*>(launcherAlloc(length + 1)));
-    if (!line)
-        return Status::NoMemory;
-    windowsRenderCommandLine(arguments.count, arguments.values, line.get());
-    return Status::Ok;
-}
-
-// POSIX passes the arguments as a vector: no line limit of its own (the
-// system's argument size limit fails the start itself), no code page.
-Status platformCheckCommandLine(const char*, LineCheck& check)
-{
-    check = LineCheck();
-    return Status::Ok;
-}
-
 std::uint32_t platformShortPath(const char*, char*, std::uint32_t)
 {
     return 0;
@@ -290,73 +195,4 @@ bool platformPathTooLong(const char* path)
 {
     struct stat status;
     return stat(path, &status) != 0 && errno == ENAMETOOLONG;
-}
-
-void platformWriteText(std::FILE* stream, const char* text)
-{
-    std::fputs(text, stream);
-}
-
-int platformPutEnv(OwnedString entry)
-{
-    // setenv keeps its own copy, so the entry is released here and nothing
-    // the environment drops later is lost.
-    char* equals = std::strchr(entry.get(), '=');
-    if (!equals) {
-        errno = EINVAL;
-        return -1;
-    }
-    *equals = '\0';
-    return setenv(entry.get(), equals + 1, 1);
-}
-
-Status platformErrorText(SystemError error, OwnedString& text)
-{
-    // The C runtime's numbers are the system's.
-    return stringDuplicate(text, std::strerror(error.number));
-}
-
-bool platformIsQuietSignal(int signal)
-{
-    return signal == SIGINT || signal == SIGQUIT || signal == SIGPIPE || signal == SIGTERM || signal == SIGHUP;
-}
-
-void platformEndBySignal(int signal)
-{
-    struct rlimit core;
-    if (getrlimit(RLIMIT_CORE, &core) == 0) {
-        core.rlim_cur = 0;
-        setrlimit(RLIMIT_CORE, &core);
-    }
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-    sigset_t unblock;
-    sigemptyset(&unblock);
-    sigaddset(&unblock, signal);
-    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-    raise(signal);
-}
-
-void platformGuardStandardDescriptors()
-{
-    // One call asks about all three (a closed one reports POLLNVAL), as
-    // every command pays for it; the descriptor-by-descriptor test serves
-    // only when poll itself fails.
-    pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
-    bool polled = poll(standard, 3, 0) >= 0;
-    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-        bool closed = polled ? (standard[descriptor].revents & POLLNVAL) != 0
-                             : fcntl(descriptor, F_GETFD) == -1 && errno == EBADF;
-        if (!closed)
-            continue;
-        // Open for the other direction: the launcher's own reads of 0 and
-        // writes to 1 and 2 then fail with EBADF, as on the closed
-        // descriptor. open takes the lowest free number, which is this one:
-        // the lower ones are open by now.
-        if (open("/dev/null", (descriptor == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC) != descriptor)
-            return;
-    }
 }

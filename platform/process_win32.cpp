@@ -1,20 +1,15 @@
-// The Windows side: the process's own command line, CreateProcessW, short
-// (8.3) path names and the C runtime's environment.
-#include "platform/platform.h"
+// The Windows side of the process: its own command line, the child's
+// command-line check, CreateProcessW and the job that takes the child along.
+#include "platform/process.h"
 
 #include "base/strings.h"
 #include "platform/windows_args.h"
 
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <io.h>
 #include <memory>
 #include <type_traits>
-#include <sys/stat.h>
 
 namespace {
 
@@ -60,41 +55,6 @@ HANDLE createKillOnCloseJob()
         return nullptr;
     }
     return job;
-}
-
-// The path as wide characters, absolute and with the long-path prefix, for
-// the few reads that must work below a directory deeper than the 8-bit
-// functions reach (the catalogs, which the launcher must find to say that a
-// path is too long). Null when it cannot be made.
-std::unique_ptr<wchar_t, ModuleFree> longWidePath(const char* path)
-{
-    int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-    if (length <= 0)
-        return nullptr;
-    std::unique_ptr<wchar_t, ModuleFree> wide(
-        static_cast<wchar_t*>(launcherAlloc(static_cast<std::size_t>(length) * sizeof(wchar_t))));
-    if (!wide || MultiByteToWideChar(CP_ACP, 0, path, -1, wide.get(), length) != length)
-        return nullptr;
-    DWORD fullLength = GetFullPathNameW(wide.get(), 0, nullptr, nullptr);
-    if (fullLength == 0)
-        return nullptr;
-    const wchar_t prefix[] = L"\\\\?\\";
-    constexpr DWORD prefixLength = sizeof prefix / sizeof prefix[0] - 1;
-    std::unique_ptr<wchar_t, ModuleFree> full(
-        static_cast<wchar_t*>(launcherAlloc((fullLength + prefixLength) * sizeof(wchar_t))));
-    if (!full)
-        return nullptr;
-    std::memcpy(full.get(), prefix, prefixLength * sizeof(wchar_t));
-    DWORD written = GetFullPathNameW(wide.get(), fullLength, full.get() + prefixLength, nullptr);
-    // A UNC path would need another prefix: such a path is left to the 8-bit functions.
-    if (written == 0 || written >= fullLength || full.get()[prefixLength] == L'\\')
-        return nullptr;
-    return full;
-}
-
-bool tooLongForTheNarrowFunctions(const char* path)
-{
-    return std::strlen(path) >= MAX_PATH;
 }
 
 using WideText = std::unique_ptr<wchar_t, ModuleFree>;
@@ -211,193 +171,6 @@ void findBestFit(const wchar_t* line, UINT codePage, LineCheck& check)
 }
 
 } // namespace
-
-char platformDirSeparator()
-{
-    return '\\';
-}
-
-char platformPathListSeparator()
-{
-    return ';';
-}
-
-const char* platformExecutableSuffix()
-{
-    return ".exe";
-}
-
-bool platformIsDirSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
-std::size_t platformRootLength(const char* path)
-{
-    if (platformIsDirSeparator(path[0]) && platformIsDirSeparator(path[1])) {
-        // \\server\share\ : the root ends after the share's separator.
-        std::size_t i = 2;
-        for (int parts = 0; parts < 2 && path[i]; ++parts) {
-            while (path[i] && !platformIsDirSeparator(path[i]))
-                ++i;
-            if (path[i])
-                ++i;
-        }
-        return i;
-    }
-    if (path[0] && path[1] == ':')
-        return platformIsDirSeparator(path[2]) ? 3 : 2;
-    return platformIsDirSeparator(path[0]) ? 1 : 0;
-}
-
-PathRules platformPathRules()
-{
-    return {platformDirSeparator(), platformIsDirSeparator, platformRootLength};
-}
-
-Status platformPathEntry(const char* entry, std::size_t length, OwnedString& directory)
-{
-    return stringCopy(directory, entry, length);
-}
-
-bool platformIsFullPath(const char* path)
-{
-    // A drive with its root, or a UNC path; "\tools" lies on the current
-    // drive and "C:tools" below that drive's current directory.
-    if (path[0] && path[1] == ':')
-        return platformIsDirSeparator(path[2]);
-    return platformIsDirSeparator(path[0]) && platformIsDirSeparator(path[1]);
-}
-
-bool platformTrailingListSeparatorAddsEntry()
-{
-    return false;
-}
-
-bool platformSearchesCurrentDirectory(const char* name)
-{
-    return NeedCurrentDirectoryForExePathA(name) != FALSE;
-}
-
-bool platformImageNamesLauncher()
-{
-    return true;
-}
-
-Status platformLauncherImage(OwnedString& path)
-{
-    path.reset();
-    for (DWORD size = MAX_PATH;; size *= 2) {
-        OwnedString buffer(static_cast<char*>(launcherAlloc(size)));
-        if (!buffer)
-            return Status::NoMemory;
-        DWORD length = GetModuleFileNameA(nullptr, buffer.get(), size);
-        if (length == 0)
-            return Status::Ok;
-        // A name that fills the buffer may have been cut.
-        if (length < size) {
-            path = std::move(buffer);
-            return Status::Ok;
-        }
-    }
-}
-
-bool platformPathExists(const char* path)
-{
-    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool platformIsDirectory(const char* path)
-{
-    DWORD attributes = GetFileAttributesA(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES && tooLongForTheNarrowFunctions(path))
-        if (std::unique_ptr<wchar_t, ModuleFree> wide = longWidePath(path))
-            attributes = GetFileAttributesW(wide.get());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool platformIsExecutableFile(const char* path)
-{
-    // The executable suffix, which every candidate carries, makes a file executable.
-    return platformIsRegularFile(path);
-}
-
-namespace {
-
-bool fileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* information)
-{
-    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    BOOL known = GetFileInformationByHandle(file, information);
-    CloseHandle(file);
-    return known != FALSE;
-}
-
-} // namespace
-
-bool platformSameFile(const char* a, const char* b)
-{
-    BY_HANDLE_FILE_INFORMATION first, second;
-    return fileIdentity(a, &first) && fileIdentity(b, &second) &&
-           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
-}
-
-Status platformAbsoluteDirectory(const char* path, OwnedString& directory)
-{
-    directory.reset();
-    DWORD size = GetFullPathNameA(path, 0, nullptr, nullptr);
-    if (size == 0)
-        return Status::Ok;
-    OwnedString full(static_cast<char*>(launcherAlloc(size)));
-    if (!full)
-        return Status::NoMemory;
-    DWORD length = GetFullPathNameA(path, size, full.get(), nullptr);
-    if (length == 0 || length >= size)
-        return Status::Ok;
-    // The file name goes; the root stays whole ("C:\").
-    std::size_t root = platformRootLength(full.get()), cut = length;
-    while (cut > root && !platformIsDirSeparator(full.get()[cut - 1]))
-        --cut;
-    if (cut > root)
-        --cut;
-    full.get()[cut] = '\0';
-    directory = std::move(full);
-    return Status::Ok;
-}
-
-Status platformReadLink(const char*, OwnedString& target)
-{
-    // The running image names the launcher on Windows; no link is followed.
-    target.reset();
-    return Status::Ok;
-}
-
-int platformReadFileStart(const char* path, char* buffer, int size)
-{
-    int fd = _open(path, _O_RDONLY | _O_BINARY);
-    if (fd < 0 && tooLongForTheNarrowFunctions(path))
-        if (std::unique_ptr<wchar_t, ModuleFree> wide = longWidePath(path))
-            fd = _wopen(wide.get(), _O_RDONLY | _O_BINARY);
-    if (fd < 0)
-        return -1;
-    struct _stat64i32 status;
-    int count = -1;
-    if (_fstat64i32(fd, &status) == 0 && (status.st_mode & 0xF000) == 0x8000) {
-        count = 0;
-        while (count < size) {
-            int n = _read(fd, buffer + count, static_cast<unsigned>(size - count));
-            if (n <= 0)
-                break;
-            count += n;
-        }
-    }
-    _close(fd);
-    return count;
-}
-
 // GetCommandLineA holds at most 65,535 bytes: the wide line is whole.
 Status platformRawCommandLine(const ProcessArguments&, OwnedString& line)
 {
@@ -452,81 +225,6 @@ Status platformCheckCommandLine(const char* commandLine, LineCheck& check)
     if (codePage != 0 && codePage != CP_UTF8)
         findBestFit(wide.get(), codePage, check);
     return Status::Ok;
-}
-
-std::uint32_t platformShortPath(const char* path, char* buffer, std::uint32_t size)
-{
-    return GetShortPathNameA(path, buffer, size);
-}
-
-bool platformIsRegularFile(const char* path)
-{
-    struct _stat64i32 status;
-    return _stat64i32(path, &status) == 0 && (status.st_mode & 0xF000) == 0x8000;
-}
-
-bool platformPathTooLong(const char* path)
-{
-    // The 8-bit file functions convert the name into a buffer of MAX_PATH
-    // characters unless long paths are enabled; a longer name fails with this
-    // error whether or not the file exists.
-    return GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILENAME_EXCED_RANGE;
-}
-
-void platformWriteText(std::FILE* stream, const char* text)
-{
-    // A message may report the error of the call before it: it stays.
-    DWORD lastError = GetLastError();
-    int descriptor = _fileno(stream);
-    HANDLE handle = descriptor >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)) : INVALID_HANDLE_VALUE;
-    DWORD mode = 0;
-    int length = 0;
-    std::unique_ptr<wchar_t, ModuleFree> wide;
-    // A console shows bytes in its own (OEM) code page, not in the ANSI one
-    // the text is in: it gets the characters instead. Without memory for
-    // them the bytes are still better than nothing.
-    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
-        length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-        if (length > 0)
-            wide.reset(static_cast<wchar_t*>(launcherAlloc(static_cast<std::size_t>(length) * sizeof(wchar_t))));
-    }
-    if (!wide || MultiByteToWideChar(CP_ACP, 0, text, -1, wide.get(), length) != length) {
-        std::fputs(text, stream);
-        SetLastError(lastError);
-        return;
-    }
-    // What the runtime still buffers was written before this text.
-    std::fflush(stream);
-    const wchar_t* next = wide.get();
-    DWORD left = static_cast<DWORD>(length - 1);
-    DWORD written = 0;
-    while (left > 0 && WriteConsoleW(handle, next, left, &written, nullptr) && written > 0) {
-        next += written;
-        left -= written;
-    }
-    SetLastError(lastError);
-}
-
-int platformPutEnv(OwnedString entry)
-{
-    // The runtime may keep the entry itself in its environment, so it is
-    // never released.
-    return _putenv(entry.release());
-}
-
-Status platformErrorText(SystemError error, OwnedString& text)
-{
-    if (error.source == SystemError::Source::Runtime)
-        return stringDuplicate(text, std::strerror(error.number));
-    char message[512];
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                  static_cast<DWORD>(error.number), 0, message, sizeof message, nullptr);
-    if (length == 0)
-        length = static_cast<DWORD>(std::snprintf(message, sizeof message, "system error %d", error.number));
-    // The system's texts end in a line break.
-    while (length > 0 && (message[length - 1] == '\n' || message[length - 1] == '\r' || message[length - 1] == ' '))
-        --length;
-    return stringCopy(text, message, length);
 }
 
 SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
@@ -590,15 +288,5 @@ bool platformIsQuietSignal(int)
 }
 
 void platformEndBySignal(int)
-{
-}
-
-// The C runtime keeps descriptors 0, 1 and 2 for the standard handles
-// whether or not they exist, so no file the launcher opens can take them.
-void platformGuardStandardDescriptors()
-{
-}
-
-void platformReportBrokenPipes()
 {
 }

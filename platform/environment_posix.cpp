@@ -1,0 +1,19 @@
+// The POSIX environment, through setenv.
+#include "platform/environment.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+int platformPutEnv(OwnedString entry)
+{
+    // setenv keeps its own copy, so the entry is released here and nothing
+    // the environment drops later is lost.
+    char* equals = std::strchr(entry.get(), '=');
+    if (!equals) {
+        errno = EINVAL;
+        return -1;
+    }
+    *equals = '\0';
+    return setenv(entry.get(), equals + 1, 1);
+}
