@@ -12,6 +12,9 @@
 
 namespace {
 
+// How long a killed helper may take to end.
+constexpr DWORD endWaitMilliseconds = 1000;
+
 // A handle that closes itself.
 class Handle {
 public:
@@ -200,9 +203,11 @@ HelperEnd platformAskHelper(const char* program, const char* request, std::size_
     // The answer fits the pipe's buffer: the helper writes it and ends. One
     // that does not end in time is killed, whatever it has written.
     if (WaitForSingleObject(helper.get(), static_cast<DWORD>(limits.milliseconds)) != WAIT_OBJECT_0) {
-        TerminateProcess(helper.get(), 1);
-        WaitForSingleObject(helper.get(), INFINITE);
-        return HelperEnd::TimedOut;
+        // Killed and waited for, within a bound of its own: a helper that
+        // the system cannot end is left to it rather than hanging the run.
+        const bool ended =
+            TerminateProcess(helper.get(), 1) && WaitForSingleObject(helper.get(), endWaitMilliseconds) == WAIT_OBJECT_0;
+        return ended ? HelperEnd::TimedOut : HelperEnd::Failed;
     }
     DWORD available = 0;
     if (!PeekNamedPipe(answerRead.get(), nullptr, 0, nullptr, &available, nullptr))
