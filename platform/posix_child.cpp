@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,9 +30,29 @@ struct ChildStart {
     const char* program;
     char* const* argv;
     const sigset_t* callerMask;
+    sigset_t handled; // the signals to which the launcher gave a handler
     pid_t launcher;
     volatile int execError;
 };
+
+// The signals to which the launcher has given a handler of its own: exec
+// resets them, but the child runs between vfork and exec on the launcher's
+// memory and must not run one of them there. A caller cannot pass on a
+// handler, so each one found is the launcher's; an "ignore" is the caller's
+// and stays.
+sigset_t launcherHandlers()
+{
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        struct sigaction current;
+        if (signal == SIGKILL || signal == SIGSTOP || sigaction(signal, nullptr, &current) != 0)
+            continue;
+        if (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN)
+            sigaddset(&handled, signal);
+    }
+    return handled;
+}
 
 // Runs in the child, on the launcher's memory: only system calls, no
 // allocation, no stdio.
@@ -46,9 +67,16 @@ struct ChildStart {
         _exit(127);
     }
 #endif
-    // Every disposition the launcher changed is either SIGCHLD, whose
-    // default the child is meant to get, or a handler, which exec resets:
-    // giving back the caller's mask is all that is left.
+    // A signal that arrives once the caller's mask is back and before exec
+    // must find the default action, not a handler of the launcher's that
+    // would run on the launcher's memory. SIGCHLD already has its default,
+    // which the child is meant to get.
+    struct sigaction byDefault;
+    std::memset(&byDefault, 0, sizeof byDefault);
+    byDefault.sa_handler = SIG_DFL;
+    for (int signal = 1; signal <= SIGRTMAX; ++signal)
+        if (sigismember(&start->handled, signal) == 1)
+            sigaction(signal, &byDefault, nullptr);
     sigprocmask(SIG_SETMASK, start->callerMask, nullptr);
     execve(start->program, start->argv, environ);
     start->execError = errno != 0 ? errno : ENOEXEC;
@@ -66,27 +94,61 @@ pid_t startChild(ChildStart* start)
     return pid;
 }
 
-// True for a signal that a user process sent to the launcher, as opposed to
-// one the kernel generated (the terminal's keys and hang-up, which reached
-// the child's process group as well) or one that came from the child or its
-// process group (which would only make the child signal itself).
-bool sentFromOutside(const siginfo_t& info, pid_t child)
+// True for a signal that a user process sent to the launcher and that the
+// child is to get from it. Not what the kernel generated: the terminal's
+// keys and hang-up reached the child's process group as well. Not what the
+// child sent, nor what came from a process group that the child or the
+// launcher leads (an interactive shell's job, or a group the script made):
+// its other members are the script's own descendants, a whole-group kill
+// among them has reached the child already, and passing it on would only
+// make the script signal itself. A supervisor in the caller's own group
+// (Python's terminate(), a shell script's "kill $!", timeout) is obeyed.
+//
+// The sender's group is read while the sender may be ending; a sender that
+// has been reaped has none, and its signal is passed on as one from
+// outside. Without job control that loses nothing: no group is led by the
+// launcher, and none by the child unless the script made one. What remains
+// is a member of a group led by the launcher or the child, other than the
+// script, that signals and is reaped before the launcher looks: the script
+// may then get that signal twice.
+bool sentFromOutside(const siginfo_t& info, pid_t child, pid_t launcher)
 {
     if (info.si_code != SI_USER && info.si_code != SI_QUEUE)
         return false;
+    // A sender in another pid namespace shows as 0: it is outside.
+    if (info.si_pid <= 0)
+        return true;
     if (info.si_pid == child)
         return false;
-    pid_t senderGroup = info.si_pid > 0 ? getpgid(info.si_pid) : -1;
-    return senderGroup < 0 || senderGroup != getpgid(child);
+    pid_t senderGroup = getpgid(info.si_pid);
+    return senderGroup != child && senderGroup != launcher;
 }
 
-// Stops the launcher with the signal that stopped the child, so that the
-// shell sees the job stop, and returns once something continues it. A stop
-// signal already pending for the launcher (the terminal's Ctrl-Z reached it
-// too) is taken first, so that one Ctrl-Z is one stop. In an orphaned
-// process group the system discards the terminal stop signals, and the
-// launcher goes on waiting, as nobody could continue it.
-void stopLikeChild(int signal)
+// True when a stop of the child by signal is one that a shell manages as a
+// job's stop: a terminal stop signal while the launcher has a controlling
+// terminal. Then the launcher stops too, and the shell's SIGCONT continues
+// both. Any other stop (SIGSTOP from a debugger or a CPU throttler, a
+// terminal stop signal without a terminal) is the script's alone: nothing
+// would continue the launcher, so it goes on waiting.
+bool shellManagesStop(int signal)
+{
+    if (signal != SIGTSTP && signal != SIGTTIN && signal != SIGTTOU)
+        return false;
+    int terminal = open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (terminal < 0)
+        return false;
+    close(terminal);
+    return true;
+}
+
+// Stops the launcher with the terminal stop signal that stopped the child,
+// so that the shell sees the job stop, and returns once something continues
+// it: true then, with the SIGCONT that did it taken. A stop signal already
+// pending for the launcher (the terminal's Ctrl-Z reached it too) is taken
+// first, so that one Ctrl-Z is one stop. In an orphaned process group the
+// system discards the terminal stop signals: the launcher does not stop,
+// returns false and goes on waiting, as nobody could continue it.
+bool stopLikeChild(int signal)
 {
     sigset_t stops;
     sigemptyset(&stops);
@@ -95,10 +157,6 @@ void stopLikeChild(int signal)
     sigaddset(&stops, SIGTTOU);
     const timespec now = {0, 0};
     while (sigtimedwait(&stops, nullptr, &now) > 0) {
-    }
-    if (signal == SIGSTOP || !sigismember(&stops, signal)) {
-        kill(getpid(), SIGSTOP);
-        return;
     }
     struct sigaction stopAction, previous;
     std::memset(&stopAction, 0, sizeof stopAction);
@@ -114,12 +172,19 @@ void stopLikeChild(int signal)
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
     sigprocmask(SIG_BLOCK, &only, nullptr);
     sigaction(signal, &previous, nullptr);
+    // Only SIGCONT continues a stopped process, and it stays pending while
+    // blocked: it is here exactly when the launcher stopped.
+    sigset_t resume;
+    sigemptyset(&resume);
+    sigaddset(&resume, SIGCONT);
+    return sigtimedwait(&resume, nullptr, &now) == SIGCONT;
 }
 
 // Waits for the child with every signal blocked, taking them one at a time:
 // the child's changes of state through SIGCHLD, the rest to be relayed.
 SpawnOutcome relayUntilEnd(pid_t child)
 {
+    const pid_t launcher = getpid();
     sigset_t all;
     sigfillset(&all);
     bool stopped = false;
@@ -134,6 +199,7 @@ SpawnOutcome relayUntilEnd(pid_t child)
         if (signal == SIGCHLD || signal == SIGCONT) {
             // Read every change of state: SIGCHLD may stand for several,
             // and a SIGCONT to the whole group has continued the child too.
+            bool resumed = false;
             for (;;) {
                 int status = 0;
                 pid_t waited = waitpid(child, &status, WNOHANG | WUNTRACED | WCONTINUED);
@@ -152,16 +218,18 @@ SpawnOutcome relayUntilEnd(pid_t child)
                     stopped = false;
                 } else if (WIFSTOPPED(status)) {
                     stopped = true;
-                    stopLikeChild(WSTOPSIG(status));
+                    if (shellManagesStop(WSTOPSIG(status)) && stopLikeChild(WSTOPSIG(status)))
+                        resumed = true;
                 }
             }
-            // Continued while the child is still stopped (a SIGCONT to the
-            // launcher alone): the child goes on with it.
-            if (signal == SIGCONT && stopped)
+            // The launcher was continued while the child is still stopped
+            // (a SIGCONT to the launcher alone): the child goes on with it.
+            if (resumed && stopped)
                 kill(child, SIGCONT);
-            continue;
+            if (signal == SIGCHLD)
+                continue;
         }
-        if (sentFromOutside(info, child))
+        if (sentFromOutside(info, child, launcher))
             kill(child, signal);
     }
 }
@@ -230,7 +298,7 @@ SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
     int error = enterWait(state);
     if (error != 0)
         return {SpawnEnd::NotCreated, 0, error};
-    ChildStart start{program, argv.get(), &state.callerMask, getpid(), 0};
+    ChildStart start{program, argv.get(), &state.callerMask, launcherHandlers(), getpid(), 0};
     pid_t pid = startChild(&start);
     if (pid < 0 || start.execError != 0) {
         error = pid < 0 ? errno : start.execError;

@@ -77,8 +77,9 @@ struct SpawnOutcome {
 // A program named without a directory is never started (it is not created):
 // the system would take it from the current directory. While the child runs,
 // Ctrl-C is the child's to handle, what other processes send the launcher is
-// passed on to the child, the launcher stops and continues with it (POSIX),
-// and the child ends when the launcher dies.
+// passed on to the child, the launcher stops and continues with it when a
+// shell on a terminal manages the stop (POSIX), and the child ends when the
+// launcher dies.
 SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine);
 
 // True for the signals that end programs in the normal course (interrupt,

@@ -2,178 +2,22 @@
 // suite command: the interpreter is a probe that records every signal it
 // receives, the launcher runs in a process group of its own (as a shell
 // puts a job), and each wait is bounded.
-#include "e2e/suite.h"
+#include "e2e/signal_suite.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <pty.h>
-#include <spawn.h>
-#include <sstream>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
+#include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-constexpr auto patience = std::chrono::seconds(20);
-
-// Polls condition until it holds or the time is up.
-template <typename Condition>
-bool within(std::chrono::milliseconds limit, Condition condition)
-{
-    const auto deadline = Clock::now() + limit;
-    for (;;) {
-        if (condition())
-            return true;
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::vector<int> loggedSignals(const std::string& path)
-{
-    std::vector<int> received;
-    std::ifstream file(path);
-    for (int signal; file >> signal;)
-        received.push_back(signal);
-    return received;
-}
-
-// A suite whose interpreter is the signal probe, with a launcher "tool" and
-// its script, and the files the probe reports into.
-class SignalSuite {
-public:
-    SignalSuite() : suite(Suite::Interpreter::None)
-    {
-        launcher = suite.addLauncher("tool");
-        suite.tree().writeFile("suite/cmd/tool.pl", "");
-        EXPECT_EQ(symlink(SIGNAL_PROBE_BINARY, (suite.root() + "/bin/intel/win32/Korvunperl").c_str()), 0);
-    }
-
-    // The environment of a run: the caller's, with the suite's variables.
-    std::vector<std::string> environment(const std::vector<std::string>& extra) const
-    {
-        std::vector<std::string> result;
-        const std::vector<std::string> dropped = {"ORLTGT", "ORLEMBIN", "ORLEMSTUDIO_VERBOSE", "LC_ALL", "LANGUAGE",
-                                                  "KORVUNDIR", "LANG", "PATH", "SIGNAL_STOP", "PROBE_EXIT"};
-        for (char** entry = environ; *entry; ++entry) {
-            std::string text = *entry;
-            std::string name = text.substr(0, text.find('='));
-            if (std::find(dropped.begin(), dropped.end(), name) == dropped.end())
-                result.push_back(text);
-        }
-        for (const std::string& set : {"KORVUNDIR=" + suite.root(), std::string("LANG=C"),
-                                       std::string("PATH=/usr/bin:/bin"), "SIGNAL_LOG=" + log()})
-            result.push_back(set);
-        result.insert(result.end(), extra.begin(), extra.end());
-        return result;
-    }
-
-    // Removes what the last run left.
-    void clear() const
-    {
-        std::remove(log().c_str());
-        std::remove(ready().c_str());
-        std::remove(errors().c_str());
-    }
-
-    // Starts the launcher with args in a new process group, standard error
-    // into a file or errorDescriptor, the probe waiting for signals unless
-    // extra says otherwise; returns its pid.
-    pid_t start(std::vector<std::string> extra = {}, int errorDescriptor = -1,
-                const std::vector<std::string>& args = {})
-    {
-        clear();
-        if (std::none_of(extra.begin(), extra.end(), [](const std::string& e) { return e.rfind("SIGNAL_", 0) == 0; }))
-            extra.push_back("SIGNAL_READY=" + ready());
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        if (errorDescriptor >= 0)
-            posix_spawn_file_actions_adddup2(&actions, errorDescriptor, 2);
-        else
-            posix_spawn_file_actions_addopen(&actions, 2, errors().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> env = environment(extra);
-        std::vector<char*> envPointers;
-        for (std::string& entry : env)
-            envPointers.push_back(entry.data());
-        envPointers.push_back(nullptr);
-        std::vector<std::string> arguments = {launcher};
-        arguments.insert(arguments.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, launcher.c_str(), &actions, &attributes, argv.data(), envPointers.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        return pid;
-    }
-
-    // The probe's pid once it is set up, or 0.
-    pid_t probeWhenReady() const
-    {
-        pid_t probe = 0;
-        within(patience, [&] { return std::ifstream(ready()) >> probe && probe > 0; });
-        return probe;
-    }
-
-    std::string log() const { return suite.path("signals.log"); }
-    std::string ready() const { return suite.path("ready"); }
-    std::string errors() const { return suite.path("errors"); }
-    std::string following() const
-    {
-        return "Korvun tool - The following command-line caused an error\n" + suite.root() +
-               "/bin/intel/win32/Korvunperl -I" + suite.root() + "/lib/perl " + suite.cmd() + "/tool.pl \n";
-    }
-
-    Suite suite;
-    std::string launcher;
-};
-
-// The wait status of a process of the test's, or -1 when it did not end
-// (or stop, with WUNTRACED) in time; then its process group is killed, so
-// that a failure leaves nothing behind.
-int endOf(pid_t pid, int options = 0)
-{
-    int status = -1;
-    bool ended = within(patience, [&] {
-        pid_t waited = waitpid(pid, &status, WNOHANG | options);
-        return waited == pid || (waited < 0 && errno != EINTR);
-    });
-    if (!ended) {
-        kill(-pid, SIGKILL);
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return status;
-}
 
 // Every signal sent to the launcher's pid reaches the script once; the
 // finish signal that follows it shows that no second one was on its way
@@ -188,7 +32,7 @@ TEST(Signals, SentToTheLauncherArriveOnce)
         bool reported;
     } cases[] = {{SIGINT, false},  {SIGQUIT, false}, {SIGTERM, false}, {SIGHUP, false},      {SIGPIPE, false},
                  {SIGUSR1, true},  {SIGUSR2, true},  {SIGALRM, true},  {SIGWINCH, false},    {SIGURG, false},
-                 {SIGXCPU, true},  {SIGVTALRM, true}, {SIGRTMIN + 3, true}};
+                 {SIGXCPU, true},  {SIGVTALRM, true}, {SIGRTMIN + 3, true}, {SIGCONT, false}};
     for (const auto& c : cases) {
         pid_t launcher = s.start();
         ASSERT_GT(s.probeWhenReady(), 0) << c.signal;
@@ -196,7 +40,7 @@ TEST(Signals, SentToTheLauncherArriveOnce)
         kill(launcher, SIGRTMAX);
         int status = endOf(launcher);
         EXPECT_EQ(loggedSignals(s.log()), (std::vector<int>{c.signal, SIGRTMAX})) << c.signal;
-        const bool ends = c.signal != SIGWINCH && c.signal != SIGURG;
+        const bool ends = c.signal != SIGWINCH && c.signal != SIGURG && c.signal != SIGCONT;
         if (ends) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.signal << " " << status;
             EXPECT_FALSE(WCOREDUMP(status)) << c.signal;
@@ -247,21 +91,52 @@ TEST(Signals, GroupKillFromInsideTheGroupArrivesOnce)
     }
 }
 
-// A script that stops itself stops the launcher with the same signal, so
-// that a shell would see the job stop; continuing the launcher continues
-// the script, which then ends as usual.
-TEST(Signals, ScriptThatStopsItself)
+// Without a terminal no shell manages the script's stops: a script that
+// stops itself, by a terminal stop signal or SIGSTOP, leaves the launcher
+// waiting (stopped too, it would never be continued), and whatever then
+// continues the script lets the caller see its status. The launcher runs
+// as a job in a session of its own that has no terminal; a group that is
+// not orphaned, so that the terminal stop signals do stop the probe.
+TEST(Signals, ScriptThatStopsItselfWithoutATerminalLeavesTheLauncherWaiting)
 {
     SignalSuite s;
+    const char* const session = R"(import os, sys
+child = os.fork()
+if child == 0:
+    os.setsid()
+    job = os.fork()
+    if job == 0:
+        os.setpgid(0, 0)
+        os.execv(sys.argv[1], sys.argv[1:])
+    _, status = os.waitpid(job, os.WUNTRACED)
+    if os.WIFSTOPPED(status):
+        print('stopped', os.WSTOPSIG(status), flush=True)
+        os.kill(job, 9)
+    else:
+        print('status', os.waitstatus_to_exitcode(status), flush=True)
+    os._exit(0)
+os.waitpid(child, 0)
+)";
     for (int stop : {SIGTSTP, SIGSTOP, SIGTTIN}) {
-        pid_t launcher = s.start({"SIGNAL_STOP=" + std::to_string(stop), "PROBE_EXIT=7"});
-        int status = endOf(launcher, WUNTRACED);
-        ASSERT_TRUE(WIFSTOPPED(status)) << stop << " " << status;
-        EXPECT_EQ(WSTOPSIG(status), stop);
-        kill(launcher, SIGCONT);
-        status = endOf(launcher);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << stop << " " << status;
-        EXPECT_EQ(readFile(s.errors()), "exec status 7\n");
+        pid_t caller = s.startInGroup({"/usr/bin/python3", "-c", session, s.launcher},
+                                      {"SIGNAL_STOP=" + std::to_string(stop), "PROBE_EXIT=7",
+                                       "SIGNAL_READY=" + s.ready()});
+        pid_t probe = s.probeWhenReady();
+        ASSERT_GT(probe, 0) << stop;
+        const std::string stat = "/proc/" + std::to_string(probe) + "/stat";
+        bool stopped = within(patience, [&] {
+            std::string text = readFile(stat);
+            std::size_t end = text.rfind(')');
+            return end != std::string::npos && text.compare(end, 3, ") T") == 0;
+        });
+        // A launcher that stopped with the script would be reported now.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(probe, SIGCONT);
+        int status = endOf(caller);
+        EXPECT_TRUE(stopped) << stop;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << stop << " " << status;
+        EXPECT_EQ(readFile(s.output()), "status 7\n") << stop;
+        EXPECT_EQ(readFile(s.errors()), "exec status 7\n") << stop;
         EXPECT_EQ(loggedSignals(s.log()), std::vector<int>{SIGCONT}) << stop;
     }
 }
@@ -398,6 +273,30 @@ TEST(Signals, CtrlCAndCtrlZOnATerminal)
     terminal.type(status);
     ASSERT_TRUE(terminal.waitFor("status=0")) << terminal.output();
     EXPECT_EQ(loggedSignals(s.log()), (std::vector<int>{SIGCONT, SIGRTMAX}));
+}
+
+// On a terminal a script that stops itself by a terminal stop signal stops
+// the job, as when the shell runs it directly: the shell says so, fg
+// continues it (one SIGCONT), and the shell gets the script's status.
+TEST(Signals, ScriptThatStopsItselfOnATerminalStopsTheJob)
+{
+    SignalSuite s;
+    s.clear();
+    Terminal terminal(s.environment({"PS1=prompt> ", "TERM=dumb", "HOME=/"}));
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.waitFor("prompt> ")) << terminal.output();
+    for (const std::string& program : {std::string(SIGNAL_PROBE_BINARY), s.launcher}) {
+        for (int stop : {SIGTSTP, SIGTTIN}) {
+            s.clear();
+            terminal.type("SIGNAL_STOP=" + std::to_string(stop) + " PROBE_EXIT=7 '" + program + "'\n");
+            ASSERT_TRUE(terminal.waitFor("Stopped")) << program << " " << stop << terminal.output();
+            ASSERT_TRUE(terminal.waitFor("prompt> ")) << terminal.output();
+            terminal.type("fg >/dev/null 2>&1; echo \"status=$?\"\n");
+            ASSERT_TRUE(terminal.waitFor("status=7")) << program << " " << stop << terminal.output();
+            ASSERT_TRUE(terminal.waitFor("prompt> ")) << terminal.output();
+            EXPECT_EQ(loggedSignals(s.log()), std::vector<int>{SIGCONT}) << program << " " << stop;
+        }
+    }
 }
 
 // The launcher's own report into a pipe that nobody reads fails with EPIPE

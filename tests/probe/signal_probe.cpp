@@ -4,7 +4,8 @@
 //   SIGNAL_STOP=N   stops itself with signal N (0: does not stop) once set
 //                   up, and goes on when continued; then exits with
 //                   PROBE_EXIT (default 0)
-//   SIGNAL_READY=F  writes its process id into F once set up and waits for
+//   SIGNAL_READY=F  writes its process id into F once set up (before it
+//                   stops, with SIGNAL_STOP) and otherwise waits for
 //                   signals. SIGRTMAX is its finish signal: it ends as the
 //                   first signal it logged would have ended it without a
 //                   handler (death by that signal), or exits with status 0
@@ -101,20 +102,22 @@ int main()
     sigprocmask(SIG_SETMASK, &none, nullptr);
 
     const char* ready = std::getenv("SIGNAL_READY");
+    if (ready) {
+        // Written under another name and renamed, so that a reader never
+        // sees it half written.
+        std::string temporary = std::string(ready) + ".new";
+        if (std::FILE* file = std::fopen(temporary.c_str(), "w")) {
+            std::fprintf(file, "%ld\n", static_cast<long>(getpid()));
+            std::fclose(file);
+            std::rename(temporary.c_str(), ready);
+        }
+    }
     const char* stop = std::getenv("SIGNAL_STOP");
     if (stop)
         kill(getpid(), std::atoi(stop));
     if (stop || !ready) {
         const char* code = std::getenv("PROBE_EXIT");
         return code ? std::atoi(code) : 0;
-    }
-    // Written under another name and renamed, so that a reader never sees
-    // it half written.
-    std::string temporary = std::string(ready) + ".new";
-    if (std::FILE* file = std::fopen(temporary.c_str(), "w")) {
-        std::fprintf(file, "%ld\n", static_cast<long>(getpid()));
-        std::fclose(file);
-        std::rename(temporary.c_str(), ready);
     }
     for (;;)
         pause();
