@@ -115,7 +115,7 @@ bool sentFromOutside(const siginfo_t& info, pid_t child, pid_t launcher)
 {
     if (info.si_code != SI_USER && info.si_code != SI_QUEUE)
         return false;
-    // A sender in another pid namespace shows as 0: it is outside.
+    // A sender outside the launcher's pid namespace shows as 0.
     if (info.si_pid <= 0)
         return true;
     if (info.si_pid == child)

@@ -141,6 +141,20 @@ os.waitpid(child, 0)
     }
 }
 
+// A script that signals its own launcher gets nothing back: passed on, the
+// signal would only make the script signal itself.
+TEST(Signals, ScriptThatSignalsItsLauncherGetsNothingBack)
+{
+    Suite suite(Suite::Interpreter::Perl);
+    std::string launcher = suite.addLauncher("tool");
+    suite.tree().writeFile("suite/cmd/tool.pl", "$SIG{USR1} = sub { print qq(USR1\\n) }; kill 'USR1', getppid();\n"
+                                                "select(undef, undef, undef, 0.5); print qq(done\\n);\n");
+    ProcessResult r = suite.run(launcher, {launcher});
+    EXPECT_EQ(r.out, "done\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
 // A launcher killed outright takes the script with it, as the Windows job
 // object does: within a second it is gone or a zombie waiting for its new
 // parent to reap it.
