@@ -290,8 +290,10 @@ TEST(Signals, CtrlCAndCtrlZOnATerminal)
 }
 
 // On a terminal a script that stops itself by a terminal stop signal stops
-// the job, as when the shell runs it directly: the shell says so, fg
-// continues it (one SIGCONT), and the shell gets the script's status.
+// the job, as when the shell runs it directly: the shell says so, and fg,
+// or a SIGCONT to the job's first process alone (the launcher, which then
+// continues the script), continues it with one SIGCONT; the shell gets the
+// script's status.
 TEST(Signals, ScriptThatStopsItselfOnATerminalStopsTheJob)
 {
     SignalSuite s;
@@ -301,14 +303,24 @@ TEST(Signals, ScriptThatStopsItselfOnATerminalStopsTheJob)
     ASSERT_TRUE(terminal.waitFor("prompt> ")) << terminal.output();
     for (const std::string& program : {std::string(SIGNAL_PROBE_BINARY), s.launcher}) {
         for (int stop : {SIGTSTP, SIGTTIN}) {
-            s.clear();
-            terminal.type("SIGNAL_STOP=" + std::to_string(stop) + " PROBE_EXIT=7 '" + program + "'\n");
-            ASSERT_TRUE(terminal.waitFor("Stopped")) << program << " " << stop << terminal.output();
-            ASSERT_TRUE(terminal.waitFor("prompt> ")) << terminal.output();
-            terminal.type("fg >/dev/null 2>&1; echo \"status=$?\"\n");
-            ASSERT_TRUE(terminal.waitFor("status=7")) << program << " " << stop << terminal.output();
-            ASSERT_TRUE(terminal.waitFor("prompt> ")) << terminal.output();
-            EXPECT_EQ(loggedSignals(s.log()), std::vector<int>{SIGCONT}) << program << " " << stop;
+            // wait gives 128 + the stop signal at once until the shell has
+            // seen the job continue.
+            const std::string stopped = std::to_string(128 + stop);
+            const std::string continuations[] = {
+                "fg >/dev/null 2>&1",
+                "p=$(jobs -p); kill -CONT $p; s=" + stopped + "; while [ $s = " + stopped +
+                    " ]; do wait $p; s=$?; done; (exit $s)"};
+            for (const std::string& continuation : continuations) {
+                const std::string what = program + " " + std::to_string(stop) + " " + continuation;
+                s.clear();
+                terminal.type("SIGNAL_STOP=" + std::to_string(stop) + " PROBE_EXIT=7 '" + program + "'\n");
+                ASSERT_TRUE(terminal.waitFor("Stopped")) << what << terminal.output();
+                ASSERT_TRUE(terminal.waitFor("prompt> ")) << terminal.output();
+                terminal.type(continuation + "; echo \"status=$?\"\n");
+                ASSERT_TRUE(terminal.waitFor("status=7")) << what << terminal.output();
+                ASSERT_TRUE(terminal.waitFor("prompt> ")) << terminal.output();
+                EXPECT_EQ(loggedSignals(s.log()), std::vector<int>{SIGCONT}) << what;
+            }
         }
     }
 }
