@@ -30,29 +30,17 @@ struct ChildStart {
     const char* program;
     char* const* argv;
     const sigset_t* callerMask;
-    sigset_t handled; // the signals to which the launcher gave a handler
     pid_t launcher;
     volatile int execError;
 };
 
-// The signals to which the launcher has given a handler of its own: exec
-// resets them, but the child runs between vfork and exec on the launcher's
-// memory and must not run one of them there. A caller cannot pass on a
-// handler, so each one found is the launcher's; an "ignore" is the caller's
-// and stays.
-sigset_t launcherHandlers()
-{
-    sigset_t handled;
-    sigemptyset(&handled);
-    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
-        struct sigaction current;
-        if (signal == SIGKILL || signal == SIGSTOP || sigaction(signal, nullptr, &current) != 0)
-            continue;
-        if (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN)
-            sigaddset(&handled, signal);
-    }
-    return handled;
-}
+// The only signals the launcher ever gives a handler of its own; every
+// handler it installs is installed in this file from this list. exec resets
+// them, but the child runs between vfork and exec on the launcher's memory
+// and must not run one there, so it resets each of them first. A fixed list
+// rather than a query of every signal: the query would cost the start path
+// some sixty system calls.
+constexpr int caughtSignals[] = {SIGPIPE};
 
 // Runs in the child, on the launcher's memory: only system calls, no
 // allocation, no stdio.
@@ -71,12 +59,15 @@ sigset_t launcherHandlers()
     // must find the default action, not a handler of the launcher's that
     // would run on the launcher's memory. SIGCHLD already has its default,
     // which the child is meant to get.
+    // An "ignore" is the caller's and stays.
     struct sigaction byDefault;
     std::memset(&byDefault, 0, sizeof byDefault);
     byDefault.sa_handler = SIG_DFL;
-    for (int signal = 1; signal <= SIGRTMAX; ++signal)
-        if (sigismember(&start->handled, signal) == 1)
+    for (int signal : caughtSignals) {
+        struct sigaction current;
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN)
             sigaction(signal, &byDefault, nullptr);
+    }
     sigprocmask(SIG_SETMASK, start->callerMask, nullptr);
     execve(start->program, start->argv, environ);
     start->execError = errno != 0 ? errno : ENOEXEC;
@@ -298,7 +289,7 @@ SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
     int error = enterWait(state);
     if (error != 0)
         return {SpawnEnd::NotCreated, 0, error};
-    ChildStart start{program, argv.get(), &state.callerMask, launcherHandlers(), getpid(), 0};
+    ChildStart start{program, argv.get(), &state.callerMask, getpid(), 0};
     pid_t pid = startChild(&start);
     if (pid < 0 || start.execError != 0) {
         error = pid < 0 ? errno : start.execError;
@@ -318,7 +309,8 @@ void platformReportBrokenPipes()
 {
     // A handler rather than "ignore": exec resets it, so the child starts
     // with the default action the launcher was given. A caller's "ignore"
-    // already gives the launcher EPIPE and stays for the child.
+    // already gives the launcher EPIPE and stays for the child. SIGPIPE is
+    // in caughtSignals, so the vfork child resets it before exec.
     struct sigaction current;
     if (sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
         return;
