@@ -2,6 +2,7 @@
 
 #include "launch/plan.h"
 #include "launcher/discovery.h"
+#include "launcher/exports.h"
 #include "launcher/options.h"
 #include "launcher/version.h"
 #include "launcher/catalog_directory.h"
@@ -58,18 +59,6 @@ Status scanArguments(const ProcessArguments& process, MessageWriter& say, RunOpt
         if (argVectorAppend(how.userArguments, argument) != Status::Ok)
             return Status::NoMemory;
     }
-    return Status::Ok;
-}
-
-// Every export for the script, in one step once nothing is read any more.
-Status exportForScript(const Installation& where, const RunOptions& how)
-{
-    if (where.targetDerived && exportEnvironment("ORLTGT", where.targetDirectory.get()) != Status::Ok)
-        return Status::NoEnvironmentSpace;
-    if (how.verbose && exportEnvironment("ORLEMSTUDIO_VERBOSE", "on") != Status::Ok)
-        return Status::NoEnvironmentSpace;
-    if (exportEnvironment("ORLEMBIN", where.interpreterDirectory.get()) != Status::Ok)
-        return Status::NoEnvironmentSpace;
     return Status::Ok;
 }
 
