@@ -19,6 +19,8 @@ LaunchOutcome outcomeOf(const SpawnOutcome& spawned)
         return LaunchOutcome::reportedFailure(Status::NotStarted, SystemError::system(spawned.systemError));
     case SpawnEnd::NoExitCode:
         return LaunchOutcome::reportedFailure(Status::CantSpawn, SystemError::system(spawned.systemError));
+    case SpawnEnd::NotPrepared:
+        return LaunchOutcome::launcher(Status::SystemError, SystemError::system(spawned.systemError));
     case SpawnEnd::NoMemory:
         break;
     }

@@ -64,6 +64,8 @@ enum class SpawnEnd {
     NotCreated, // the child could not be created; systemError says why
     NoExitCode, // the child ran, but its status could not be read
     NoMemory,   // the child's arguments could not be prepared
+    NotPrepared, // the launcher could not prepare its own wait, and started
+                 // nothing; systemError says why (POSIX only)
 };
 
 struct SpawnOutcome {
