@@ -93,9 +93,10 @@ LaunchOutcome runChild(OwnedArgVector vector, int leadingCount, OwnedString miss
                        MessageWriter& say)
 {
     OwnedString commandLine;
-    Status status = buildChildCommandLine(how.process, vector->items, leadingCount, commandLine);
+    SystemError lineError;
+    Status status = buildChildCommandLine(how.process, vector->items, leadingCount, commandLine, lineError);
     if (status != Status::Ok)
-        return LaunchOutcome::launcher(status);
+        return LaunchOutcome::launcher(status, lineError);
 
     if (how.verbose) {
         if (how.dryRun)

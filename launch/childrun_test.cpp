@@ -54,7 +54,8 @@ protected:
     {
         const char* leading[] = {program.c_str()};
         OwnedString line;
-        EXPECT_EQ(buildChildCommandLine(how.process, leading, 1, line), Status::Ok);
+        SystemError lineError;
+        EXPECT_EQ(buildChildCommandLine(how.process, leading, 1, line, lineError), Status::Ok);
         return std::string(line.get()) + "\n";
     }
 

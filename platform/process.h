@@ -14,8 +14,10 @@
 // code page exactly as the process was started: on Windows the wide command
 // line converted whole (a character the local code page lacks becomes "?",
 // never a look-alike); on POSIX the Windows rendering of the original
-// argument vector. Status::NoMemory when it could not be put together.
-Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line);
+// argument vector. Status::NoMemory when it could not be put together;
+// Status::SystemError, with the system's error number in error, when the
+// system could not convert it (Windows).
+Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line, SystemError& error);
 
 // Room for the arguments platformOwnArguments splits; empty where the
 // entry's own vector serves.
