@@ -11,9 +11,9 @@ enum class [[nodiscard]] Status : std::int32_t {
     NoEnvironmentSpace = 7,
     NoTarget = 10,
     SystemError = 100, // its message is the system's text for an error number
-    NotStarted = 101,  // the child was not started (refused, or the system could
-                       // not create it); the process ends with 1, as for a
-                       // program that cannot be started
+    NotStarted = 101,  // the child is not to be started (the launch plan's
+                       // script path is refused for its length); the launch
+                       // ends as a child that was not started
 };
 
 // A system error number and whose numbering it is: the C runtime's errno

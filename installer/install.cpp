@@ -438,9 +438,19 @@ bool openPlaces(Run& run, Directory& root)
         return false;
     }
     Directory lib;
-    if (openSubdirectory(root, layout::libDirectory, true, lib) || entryKind(lib, layout::localeDirectory, true) != EntryKind::Directory) {
-        run.err << "install-commands: " << shown(request.root)
-                << " is not an installation root: it has no lib/locale directory\n";
+    Directory locale;
+    error = openSubdirectory(root, layout::libDirectory, true, lib);
+    if (!error)
+        error = openSubdirectory(lib, layout::localeDirectory, true, locale);
+    if (error) {
+        // A directory that is there but cannot be opened keeps its reason.
+        const EntryKind kind = lib ? entryKind(lib, layout::localeDirectory, true)
+                                   : entryKind(root, layout::libDirectory, true);
+        run.err << "install-commands: " << shown(request.root) << " is not an installation root: ";
+        if (kind == EntryKind::Missing || kind == EntryKind::Regular)
+            run.err << "it has no lib/locale directory\n";
+        else
+            run.err << "cannot open " << (lib ? "lib/locale" : "lib") << ": " << fsErrorText(error) << '\n';
         return false;
     }
     Directory target;
@@ -588,7 +598,7 @@ int installCommands(const InstallRequest& request, std::ostream& out, std::ostre
     return counts.failed == 0 && ready ? 0 : 1;
 }
 
-int listCommands(const InstallRequest& request, std::ostream& out, std::ostream& err)
+int listCommands(const InstallRequest& request, std::ostream& out, std::ostream& err, LinkReader readLinkText)
 {
     InstallCounts counts;
     Run run(request, out, err, counts);
@@ -612,8 +622,12 @@ int listCommands(const InstallRequest& request, std::ostream& out, std::ostream&
         out << entry.name << ": ";
         if (entry.kind == EntryKind::SymbolicLink) {
             std::string text;
-            readLink(run.cmd, entry.name, text);
-            out << "symbolic link to " << text;
+            out << "symbolic link";
+            const FsError linkError = readLinkText(run.cmd, entry.name, text);
+            if (linkError)
+                fail(run, "read the link", shownIn(run, entry.name), linkError);
+            else
+                out << " to " << text;
         } else {
             out << (isLauncherName(run, entry.name) ? "the launcher" : "copy");
         }
@@ -627,5 +641,5 @@ int listCommands(const InstallRequest& request, std::ostream& out, std::ostream&
         out << '\n';
     }
     out << "install-commands: " << commands << " commands made by the installer in " << shown(run.cmdPath) << '\n';
-    return 0;
+    return counts.failed == 0 ? 0 : 1;
 }

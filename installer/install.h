@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/layout.h"
+#include "installer/system.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -59,6 +60,11 @@ bool carriesLauncherMarker(const std::filesystem::path& file);
 // then a summary line. Returns 0, or 1 when something failed.
 int installCommands(const InstallRequest& request, std::ostream& out, std::ostream& err, InstallCounts& counts);
 
+// How the listing reads a link's text: the system's readLink, or a test's
+// stand-in that fails.
+using LinkReader = FsError (*)(const Directory& directory, const std::string& name, std::string& text);
+
 // Writes every launcher in the target's cmd/: its name, what it is (link,
-// copy) and the launcher version it runs. Returns 0, or 1 on failure.
-int listCommands(const InstallRequest& request, std::ostream& out, std::ostream& err);
+// copy) and the launcher version it runs. Returns 0, or 1 on failure (a
+// link whose text cannot be read is listed without it, and said on err).
+int listCommands(const InstallRequest& request, std::ostream& out, std::ostream& err, LinkReader readLinkText = readLink);

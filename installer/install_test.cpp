@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -336,6 +337,27 @@ TEST_P(LinkInstallerTest, CommandsMadeWithAnotherLauncherStayRecorded)
     EXPECT_FALSE(fs::is_symlink(target / "cmd" / "z"));
 }
 
+// A link whose text cannot be read is listed without it, and the failure is
+// said with its reason.
+TEST_P(LinkInstallerTest, ListSaysWhenALinkCannotBeRead)
+{
+    writeAll(cmd() / "alpha.pl", "1;");
+    ASSERT_EQ(run().status, 0);
+    InstallRequest request;
+    request.root = request.target = root();
+    request.launcher = launcher();
+    request.form = GetParam();
+    std::ostringstream out;
+    std::ostringstream err;
+    const LinkReader failing = [](const Directory&, const std::string&, std::string&) { return FsError{EIO}; };
+    EXPECT_EQ(listCommands(request, out, err, failing), 1);
+    EXPECT_EQ(out.str(), "alpha: symbolic link, launcher 8.2.0\n"
+                         "perllauncher: the launcher, launcher 8.2.0\n"
+                         "install-commands: 1 commands made by the installer in " + cmd().u8string() + "\n");
+    EXPECT_EQ(err.str(), "install-commands: cannot read the link " + (cmd() / "alpha").u8string() + ": "
+                             + fsErrorText(FsError{EIO}) + "\n");
+}
+
 std::vector<CommandForm> linkFormWhereUsed()
 {
     return commandsAreLinks() ? std::vector<CommandForm>{CommandForm::SymbolicLink} : std::vector<CommandForm>{};
@@ -390,6 +412,46 @@ TEST_P(InstallerTest, RefusesWhatIsNotALauncherOrNotASuite)
     EXPECT_EQ(outcome.err, "install-commands: " + root().u8string()
                                + " is not an installation root: it has no lib/locale directory\n");
     EXPECT_EQ(listing(cmd()), before);
+}
+
+// A lib or lib/locale that is there but cannot be opened is named with the
+// system's reason; one that is not a directory at all is still missing.
+TEST_P(InstallerTest, AnUnopenableRootSaysWhy)
+{
+    if (!commandsAreLinks())
+        GTEST_SKIP() << "the loops are symbolic links";
+    writeAll(cmd() / "alpha.pl", "1;");
+    const std::string notRoot = "install-commands: " + root().u8string() + " is not an installation root: ";
+    const std::string loop = fsErrorText(FsError{ELOOP});
+    fs::rename(root() / "lib", root() / "real lib");
+    const struct {
+        const char* lib;    // what lib is: a link or the real directory
+        const char* locale; // what lib/locale is: a link, a file or a directory
+        std::string err;
+    } cases[] = {
+        {"loop", "dir", notRoot + "cannot open lib: " + loop + "\n"},
+        {"real", "loop", notRoot + "cannot open lib/locale: " + loop + "\n"},
+        {"real", "file", notRoot + "it has no lib/locale directory\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(root() / "real lib" / "locale");
+        fs::remove(root() / "lib");
+        if (std::string(c.lib) == "loop")
+            fs::create_symlink("lib", root() / "lib");
+        else
+            fs::create_directory_symlink("real lib", root() / "lib");
+        if (std::string(c.locale) == "loop")
+            fs::create_symlink("locale", root() / "real lib" / "locale");
+        else if (std::string(c.locale) == "file")
+            writeAll(root() / "real lib" / "locale", "");
+        else
+            fs::create_directory(root() / "real lib" / "locale");
+        const auto before = listing(cmd());
+        const Outcome outcome = run();
+        EXPECT_EQ(outcome.status, 1) << c.lib << " " << c.locale;
+        EXPECT_EQ(outcome.err, c.err) << c.lib << " " << c.locale;
+        EXPECT_EQ(listing(cmd()), before) << c.lib << " " << c.locale;
+    }
 }
 
 TEST(LauncherMarker, IsFoundWhereverItLiesInAProgram)

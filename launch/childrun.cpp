@@ -6,33 +6,42 @@
 
 namespace {
 
-// What the platform's end of a run means for the launch. A start that
-// failed, or a status that could not be read, is reported where it happens.
+// What the platform's end of a run means for the launch.
 LaunchOutcome outcomeOf(const SpawnOutcome& spawned)
 {
+    LaunchOutcome outcome;
     switch (spawned.end) {
     case SpawnEnd::Exited:
-        return LaunchOutcome::exited(spawned.code);
-    case SpawnEnd::Signalled:
-        return LaunchOutcome::signalled(spawned.code);
-    case SpawnEnd::NotCreated:
-        return LaunchOutcome::reportedFailure(Status::NotStarted, SystemError::system(spawned.systemError));
-    case SpawnEnd::NoExitCode:
-        return LaunchOutcome::reportedFailure(Status::CantSpawn, SystemError::system(spawned.systemError));
-    case SpawnEnd::NoMemory:
+        outcome.end = LaunchEnd::ChildExited;
         break;
+    case SpawnEnd::Signalled:
+        outcome.end = LaunchEnd::ChildSignalled;
+        break;
+    case SpawnEnd::NotCreated:
+        outcome.end = LaunchEnd::NotCreated;
+        break;
+    case SpawnEnd::NoExitCode:
+        outcome.end = LaunchEnd::NoExitCode;
+        break;
+    case SpawnEnd::NotPrepared:
+        return LaunchOutcome::launcher(Status::SystemError, SystemError::system(spawned.systemError));
+    case SpawnEnd::NoMemory:
+        return LaunchOutcome::launcher(Status::NoMemory);
     }
-    return LaunchOutcome::launcher(Status::NoMemory);
+    outcome.code = spawned.code;
+    outcome.systemError = SystemError::system(spawned.systemError);
+    return outcome;
 }
 
 // What could not be started and why; for the fallback, also which
 // interpreter was looked for. The reason is looked up after the first line,
 // which sets the locale up, so that it comes in the user's language as well.
-void writeStartFailure(const char* program, int systemError, const char* missingInterpreter, MessageWriter& say)
+void writeStartFailure(const char* program, SystemError systemError, const char* missingInterpreter,
+                       MessageWriter& say)
 {
     say.identityLine(stderr, msgCreateProcessFailed);
     OwnedString reason;
-    if (platformErrorText(SystemError::system(systemError), reason) == Status::Ok)
+    if (platformErrorText(systemError, reason) == Status::Ok)
         say.identityLine(stderr, msgCannotStart, program, reason.get());
     if (missingInterpreter)
         say.identityLine(stderr, msgInterpreterNotFound, missingInterpreter);
@@ -54,21 +63,40 @@ void reportRefusal(const LineCheck& check, MessageWriter& say)
     say.identityLine(stderr, msgBestFitCharacter, first, second);
 }
 
-} // namespace
-
-LaunchOutcome runCommand(OwnedArgVector vector, int leadingCount, const char* missingInterpreter, const RunOptions& how,
-                     MessageWriter& say)
+// A child that ran (or was meant to) and gives a failing status: in verbose
+// mode the line after the echo; otherwise the status, and for a status
+// outside 0..8 the command line. A death by Ctrl-C, a closed pipe or a
+// termination request is the normal end of a program: the launcher dies the
+// same way, quietly.
+void reportFailingChild(const LaunchOutcome& outcome, std::int32_t exitStatus, bool verbose, MessageWriter& say)
 {
-    return runAndReport(*vector, leadingCount, missingInterpreter, how, say);
+    if (exitStatus == 0)
+        return;
+    if (verbose) {
+        say.identityLine(stderr, msgPrecedingCommandLine);
+        return;
+    }
+    if (outcome.end == LaunchEnd::ChildSignalled && platformIsQuietSignal(outcome.code))
+        return;
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(exitStatus));
+    say.plainText(stderr, {"exec status ", number, "\n"});
+    if (exitStatus < 0 || exitStatus > 8) {
+        say.identityLine(stderr, msgFollowingCommandLine);
+        say.itemsLine(stderr, outcome.command->items, outcome.command->count);
+    }
 }
 
-LaunchOutcome runAndReport(const ArgVector& vector, int leadingCount, const char* missingInterpreter,
-                       const RunOptions& how, MessageWriter& say)
+} // namespace
+
+LaunchOutcome runChild(OwnedArgVector vector, int leadingCount, OwnedString missingInterpreter, const RunOptions& how,
+                       MessageWriter& say)
 {
     OwnedString commandLine;
-    Status status = buildChildCommandLine(how.process, vector.items, leadingCount, commandLine);
+    SystemError lineError;
+    Status status = buildChildCommandLine(how.process, vector->items, leadingCount, commandLine, lineError);
     if (status != Status::Ok)
-        return LaunchOutcome::launcher(status);
+        return LaunchOutcome::launcher(status, lineError);
 
     if (how.verbose) {
         if (how.dryRun)
@@ -77,56 +105,52 @@ LaunchOutcome runAndReport(const ArgVector& vector, int leadingCount, const char
         // The echo is all a dry run gives: when it is lost, the run failed,
         // and a message about it could not be written either.
         if (how.dryRun)
-            return std::ferror(stderr) ? LaunchOutcome::reportedFailure(Status::SystemError)
-                                       : LaunchOutcome::launcher(Status::Ok);
+            return std::ferror(stderr) ? LaunchOutcome::ending(LaunchEnd::EchoLost) : LaunchOutcome::launcher(Status::Ok);
     }
 
     LineCheck check;
     if (platformCheckCommandLine(commandLine.get(), check) != Status::Ok)
         return LaunchOutcome::launcher(Status::NoMemory);
+    LaunchOutcome outcome;
     if (check.refusal != LineRefusal::None) {
-        reportRefusal(check, say);
-        return LaunchOutcome::reportedFailure(Status::NotStarted);
+        outcome.end = LaunchEnd::LineRefused;
+        outcome.check = check;
+    } else {
+        // What the launcher wrote so far must come before anything the child writes.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        outcome = outcomeOf(platformSpawnAndWait(vector->items[0], commandLine.get()));
     }
-
-    SpawnOutcome spawned = spawnAndWait(vector.items[0], commandLine.get(), missingInterpreter, say);
-    LaunchOutcome outcome = outcomeOf(spawned);
-    if (outcome.end == LaunchEnd::Launcher && !outcome.reported)
-        return outcome;
-    std::int32_t code = exitStatus(outcome);
-    if (code == 0)
-        return outcome;
-    if (spawned.end == SpawnEnd::NoExitCode)
-        say.systemErrorLine(stderr, outcome.systemError);
-
-    if (how.verbose) {
-        say.identityLine(stderr, msgPrecedingCommandLine);
-        return outcome;
-    }
-    // A death by Ctrl-C, a closed pipe or a termination request is the
-    // normal end of a program: the launcher dies the same way, quietly.
-    if (outcome.end == LaunchEnd::ChildSignalled && platformIsQuietSignal(outcome.code))
-        return outcome;
-    char number[16];
-    std::snprintf(number, sizeof number, "%d", static_cast<int>(code));
-    say.plainText(stderr, {"exec status ", number, "\n"});
-    if (code < 0 || code > 8) {
-        say.identityLine(stderr, msgFollowingCommandLine);
-        say.itemsLine(stderr, vector.items, vector.count);
-    }
+    outcome.command = std::move(vector);
+    outcome.missingInterpreter = std::move(missingInterpreter);
     return outcome;
 }
 
-SpawnOutcome spawnAndWait(const char* program, const char* commandLine, const char* missingInterpreter,
-                          MessageWriter& say)
+void reportOutcome(const LaunchOutcome& outcome, std::int32_t exitStatus, bool verbose, MessageWriter& say)
 {
-    // What the launcher wrote so far must come before anything the child writes.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    SpawnOutcome outcome = platformSpawnAndWait(program, commandLine);
-    if (outcome.end == SpawnEnd::NotCreated)
-        writeStartFailure(program, outcome.systemError, missingInterpreter, say);
-    else if (outcome.end == SpawnEnd::NoExitCode)
+    switch (outcome.end) {
+    case LaunchEnd::Launcher:
+        if (outcome.status != Status::Ok)
+            say.errorLine(stderr, outcome.status, outcome.systemError);
+        return;
+    case LaunchEnd::EchoLost:
+        return;
+    case LaunchEnd::PathTooLong:
+        say.identityLine(stderr, msgPathTooLong, outcome.path.get());
+        return;
+    case LaunchEnd::LineRefused:
+        reportRefusal(outcome.check, say);
+        return;
+    case LaunchEnd::NotCreated:
+        writeStartFailure(outcome.command->items[0], outcome.systemError, outcome.missingInterpreter.get(), say);
+        break;
+    case LaunchEnd::NoExitCode:
         say.plainText(stderr, {"ERROR: GetExitCodeProcess failed!\n"});
-    return outcome;
+        say.systemErrorLine(stderr, outcome.systemError);
+        break;
+    case LaunchEnd::ChildExited:
+    case LaunchEnd::ChildSignalled:
+        break;
+    }
+    reportFailingChild(outcome, exitStatus, verbose, say);
 }

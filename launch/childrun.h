@@ -1,5 +1,5 @@
-// The run of the child: command line, verbose echo, dry run, start, wait,
-// and the report of a failing status.
+// The run of the child: command line, verbose echo, dry run, start, wait;
+// and the one report of how a launch ended.
 #pragma once
 
 #include "base/argvector.h"
@@ -8,21 +8,18 @@
 #include "messages/writer.h"
 #include "platform/platform.h"
 
-// Runs the vector's child and releases the vector, on every path. leadingCount
-// items form the quoted prefix of the command line; missingInterpreter names
-// the interpreter that was looked for when the vector runs the fallback
-// program in its place (null otherwise). Ends as the child ended, with
-// Status::Ok after a dry run, or with the launcher's failure (a start that
-// failed or was refused is reported here already).
-LaunchOutcome runCommand(OwnedArgVector vector, int leadingCount, const char* missingInterpreter, const RunOptions& how,
-                     MessageWriter& say);
+// Runs the vector's child; the outcome keeps the vector (and the
+// interpreter that was looked for, when the vector runs the fallback program
+// in its place; null otherwise) for the report. leadingCount items form the
+// quoted prefix of the command line. Ends as the child ended, with
+// Status::Ok after a dry run, or with why the child did not run. Writes
+// nothing but the verbose echo.
+LaunchOutcome runChild(OwnedArgVector vector, int leadingCount, OwnedString missingInterpreter, const RunOptions& how,
+                       MessageWriter& say);
 
-// runCommand without the release.
-LaunchOutcome runAndReport(const ArgVector& vector, int leadingCount, const char* missingInterpreter,
-                       const RunOptions& how, MessageWriter& say);
-
-// Starts program with commandLine and waits for it; a child that could not
-// be created (with the system's reason) or whose status could not be read is
-// reported on standard error.
-SpawnOutcome spawnAndWait(const char* program, const char* commandLine, const char* missingInterpreter,
-                          MessageWriter& say);
+// Reports how a launch ended, once, after it: the launcher's own failure
+// with its error line; a child that could not be run, with why; a child that
+// ended with a failing status (exitStatus, the outcome's exit status), as
+// the run's options say. A child's success, a dry run and a death by a quiet
+// signal say nothing.
+void reportOutcome(const LaunchOutcome& outcome, std::int32_t exitStatus, bool verbose, MessageWriter& say);

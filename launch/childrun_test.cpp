@@ -1,3 +1,4 @@
+#include "base/strings.h"
 #include "launch/childrun.h"
 #include "launch/cmdline.h"
 #include "platform/platform.h"
@@ -22,21 +23,26 @@ protected:
     struct Outcome {
         int status;
         std::string err;
-        int signal; // the death signal runCommand passed up, 0 for none
+        int signal; // the death signal the run passed up, 0 for none
     };
 
-    // Runs program with one more item "x y" through runCommand.
+    // Runs program with one more item "x y", then reports how it ended.
     Outcome run(const std::string& program, const char* exitCode = "0", const char* missingInterpreter = nullptr)
     {
         EnvGuard code("PROBE_EXIT", exitCode);
         OwnedArgVector vector;
         EXPECT_EQ(argVectorAppend(vector, program.c_str()), Status::Ok);
         EXPECT_EQ(argVectorAppend(vector, "x y"), Status::Ok);
+        OwnedString interpreter;
+        if (missingInterpreter) {
+            EXPECT_EQ(stringDuplicate(interpreter, missingInterpreter), Status::Ok);
+        }
         Outcome outcome{-1, "", 0};
         testing::internal::CaptureStdout();
         outcome.err = stderrOf([&] {
-            LaunchOutcome end = runCommand(std::move(vector), 1, missingInterpreter, how, say);
+            LaunchOutcome end = runChild(std::move(vector), 1, std::move(interpreter), how, say);
             outcome.status = exitStatus(end);
+            reportOutcome(end, outcome.status, how.verbose, say);
             outcome.signal = end.end == LaunchEnd::ChildSignalled ? end.code : 0;
         });
         testing::internal::GetCapturedStdout();
@@ -48,7 +54,8 @@ protected:
     {
         const char* leading[] = {program.c_str()};
         OwnedString line;
-        EXPECT_EQ(buildChildCommandLine(how.process, leading, 1, line), Status::Ok);
+        SystemError lineError;
+        EXPECT_EQ(buildChildCommandLine(how.process, leading, 1, line, lineError), Status::Ok);
         return std::string(line.get()) + "\n";
     }
 

@@ -282,12 +282,13 @@ Status buildChildCommandLineFrom(const char* rawCommandLine, const char* const* 
 }
 
 Status buildChildCommandLine(const ProcessArguments& process, const char* const* leadingItems, int leadingCount,
-                             OwnedString& result)
+                             OwnedString& result, SystemError& error)
 {
     OwnedString raw;
-    if (platformRawCommandLine(process, raw) != Status::Ok) {
+    Status status = platformRawCommandLine(process, raw, error);
+    if (status != Status::Ok) {
         result.reset();
-        return Status::NoMemory;
+        return status;
     }
     return buildChildCommandLineFrom(raw.get(), leadingItems, leadingCount, result);
 }

@@ -15,8 +15,16 @@ std::int32_t exitStatus(const LaunchOutcome& outcome)
         return outcome.code == exitCodeMinusOne ? statusCode(Status::CantSpawn) : outcome.code;
     case LaunchEnd::ChildSignalled:
         return signalStatusBase + outcome.code;
+    case LaunchEnd::NoExitCode:
+        return statusCode(Status::CantSpawn);
+    case LaunchEnd::NotCreated:
+    case LaunchEnd::LineRefused:
+    case LaunchEnd::PathTooLong:
+        return notStartedStatus;
+    case LaunchEnd::EchoLost:
+        return statusCode(Status::SystemError);
     case LaunchEnd::Launcher:
         break;
     }
-    return outcome.status == Status::NotStarted ? notStartedStatus : statusCode(outcome.status);
+    return statusCode(outcome.status);
 }

@@ -7,16 +7,14 @@
 
 namespace {
 
+// A path that does not exist has no short form: only its slashes become
+// the platform's separator, and a backslash stays as it is.
 TEST(ShortPath, ConvertsSeparatorsOnly)
 {
-    // Neither path exists, so there is no short form to give.
     OwnedString converted;
     ASSERT_EQ(shortPathConversion("C:/no such/dir\\x", converted), Status::Ok);
-    std::string expected = "C:/no such/dir\\x";
-    for (char& c : expected)
-        if (c == '/')
-            c = platformDirSeparator();
-    EXPECT_EQ(std::string(converted.get()), expected);
+    const bool windows = platformDirSeparator() == '\\';
+    EXPECT_STREQ(converted.get(), windows ? "C:\\no such\\dir\\x" : "C:/no such/dir\\x");
 }
 
 } // namespace

@@ -15,15 +15,14 @@ constexpr int interpreterLeadingItems = 3;
 constexpr int fallbackLeadingItems = 1;
 
 // A file test that failed only because the system refuses the path for its
-// length says nothing about the file: the run stops with one line naming the
-// path, nothing started, instead of silently taking another script or the
-// fallback program.
-bool refusedForLength(const char* path, MessageWriter& say)
+// length says nothing about the file: the run stops, nothing started, and
+// its report names the path, instead of silently taking another script or
+// the fallback program.
+LaunchOutcome refusedForLength(OwnedString path)
 {
-    if (!platformPathTooLong(path))
-        return false;
-    say.identityLine(stderr, msgPathTooLong, path);
-    return true;
+    LaunchOutcome outcome = LaunchOutcome::ending(LaunchEnd::PathTooLong);
+    outcome.path = std::move(path);
+    return outcome;
 }
 
 // An existing script is named by its short form, file name included, so
@@ -51,8 +50,10 @@ Status buildScriptName(const char* programName, OwnedString& name)
 // The script in the cmd directory, else in the scripts directory (in its
 // short form), whether or not it exists there. A launcher that does not know
 // its own directory has no cmd-directory script: a bare name would be taken
-// from the current directory.
-Status buildScriptPath(const Installation& where, OwnedString& scriptPath, MessageWriter& say)
+// from the current directory. Status::NotStarted, with the path in
+// refused, when the system refuses the cmd-directory script's path for its
+// length.
+Status buildScriptPath(const Installation& where, OwnedString& scriptPath, OwnedString& refused)
 {
     const PathRules rules = platformPathRules();
     OwnedString scriptName;
@@ -64,8 +65,10 @@ Status buildScriptPath(const Installation& where, OwnedString& scriptPath, Messa
             return status;
         if (platformIsRegularFile(scriptPath.get()))
             return shortenExistingScript(scriptPath);
-        if (refusedForLength(scriptPath.get(), say))
+        if (platformPathTooLong(scriptPath.get())) {
+            refused = std::move(scriptPath);
             return Status::NotStarted;
+        }
         scriptPath.get()[0] = '\0';
     }
     OwnedString shortScripts;
@@ -78,7 +81,7 @@ Status buildScriptPath(const Installation& where, OwnedString& scriptPath, Messa
 }
 
 Status buildInterpreterItems(const Installation& where, const char* interpreterPath, OwnedArgVector& vector,
-                             MessageWriter& say)
+                             OwnedString& refused)
 {
     Status status = argVectorAddOrExtend(vector, interpreterPath, " ");
     if (status == Status::Ok)
@@ -87,7 +90,7 @@ Status buildInterpreterItems(const Installation& where, const char* interpreterP
         status = argVectorAddOrExtend(vector, where.perlLibDirectory.get(), "");
     OwnedString scriptPath;
     if (status == Status::Ok)
-        status = buildScriptPath(where, scriptPath, say);
+        status = buildScriptPath(where, scriptPath, refused);
     if (status == Status::Ok)
         status = argVectorAddOrExtend(vector, scriptPath.get(), " ");
     return status;
@@ -125,19 +128,19 @@ LaunchOutcome runLaunchPlan(const Installation& where, const RunOptions& how, Me
         return LaunchOutcome::launcher(status);
 
     OwnedArgVector vector;
+    OwnedString refused;
     bool interpreter = platformIsRegularFile(interpreterPath.get());
-    if (!interpreter && refusedForLength(interpreterPath.get(), say))
-        return LaunchOutcome::reportedFailure(Status::NotStarted);
-    status = interpreter ? buildInterpreterItems(where, interpreterPath.get(), vector, say)
+    if (!interpreter && platformPathTooLong(interpreterPath.get()))
+        return refusedForLength(std::move(interpreterPath));
+    status = interpreter ? buildInterpreterItems(where, interpreterPath.get(), vector, refused)
                          : buildFallbackItem(where, vector);
     if (status == Status::Ok)
         status = argVectorAppendAll(vector, how.userArguments.get());
-    // A script path refused for its length was reported where it was found.
     if (status == Status::NotStarted)
-        return LaunchOutcome::reportedFailure(status);
+        return refusedForLength(std::move(refused));
     if (status != Status::Ok)
         return LaunchOutcome::launcher(status);
     if (interpreter)
-        return runCommand(std::move(vector), interpreterLeadingItems, nullptr, how, say);
-    return runCommand(std::move(vector), fallbackLeadingItems, interpreterPath.get(), how, say);
+        return runChild(std::move(vector), interpreterLeadingItems, nullptr, how, say);
+    return runChild(std::move(vector), fallbackLeadingItems, std::move(interpreterPath), how, say);
 }

@@ -8,7 +8,8 @@
 #include "messages/writer.h"
 
 // Builds the child's argument vector from the leading items and copies of
-// the user arguments and runs it. Ends with Status::NoMemory, unreported,
-// when memory ran out before the child could be run, otherwise as the child
-// run ended.
+// the user arguments and runs it. Ends with Status::NoMemory when memory ran
+// out before the child could be run, with the path the system refused for
+// its length, otherwise as the child run ended. Writes nothing but the
+// verbose echo: the outcome is reported after the run.
 LaunchOutcome runLaunchPlan(const Installation& where, const RunOptions& how, MessageWriter& say);

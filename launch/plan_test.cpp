@@ -44,7 +44,8 @@ protected:
     std::string leadingItemsOf(const char* programName)
     {
         OwnedString line;
-        EXPECT_EQ(buildChildCommandLine(how.process, nullptr, 0, line), Status::Ok);
+        SystemError lineError;
+        EXPECT_EQ(buildChildCommandLine(how.process, nullptr, 0, line, lineError), Status::Ok);
         const std::string tail = std::string(" ") + line.get() + "\n";
         Installation where;
         EXPECT_EQ(installation(programName, where), Status::Ok);
@@ -96,7 +97,8 @@ TEST_F(LaunchPlan, UnknownCmdDirectoryHasNoScriptThere)
     tree.writeFile("tool.pl", "");
     CwdGuard cwd(tree.path());
     OwnedString line;
-    ASSERT_EQ(buildChildCommandLine(how.process, nullptr, 0, line), Status::Ok);
+    SystemError lineError;
+    ASSERT_EQ(buildChildCommandLine(how.process, nullptr, 0, line, lineError), Status::Ok);
     const std::string tail = std::string(" ") + line.get() + "\n";
     Installation where;
     ASSERT_EQ(installation("tool", where), Status::Ok);

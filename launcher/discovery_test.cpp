@@ -18,11 +18,6 @@ std::string orNull(const char* text)
     return text ? text : "(null)";
 }
 
-std::string env(const char* name)
-{
-    return orNull(std::getenv(name));
-}
-
 std::string exe(const std::string& name)
 {
     return name + platformExecutableSuffix();
@@ -464,18 +459,6 @@ TEST_F(Resolution, EachAllocationFailureStopsTheSequence)
         Installation found;
         Status status = resolveInstallation(launcher.c_str(), nullptr, environment, found);
         EXPECT_EQ(found.perlLibDirectory == nullptr, status != Status::Ok);
-        return status;
-    });
-}
-
-TEST(Environment, ExportPutsTheEntry)
-{
-    EnvGuard restore("ORLEMSTUDIO_VERBOSE", nullptr);
-    ASSERT_EQ(exportEnvironment("ORLEMSTUDIO_VERBOSE", "on"), Status::Ok);
-    EXPECT_EQ(env("ORLEMSTUDIO_VERBOSE"), "on");
-    sweepAllocationFailures([] {
-        Status status = exportEnvironment("ORLEMSTUDIO_VERBOSE", "off");
-        EXPECT_EQ(env("ORLEMSTUDIO_VERBOSE"), status == Status::Ok ? "off" : "on");
         return status;
     });
 }

@@ -4,20 +4,24 @@
 
 #include <cstdio>
 
-bool matchOption(const char* argument, const char* option, char endChar, int minLength, MessageWriter& say)
+OptionMatch matchOption(const char* argument, const char* option, char endChar, int minLength)
 {
-    if (argument[0] == endChar) {
-        say.identityLine(stderr, msgUnknownOption, argument);
-        return false;
-    }
+    if (argument[0] == endChar)
+        return OptionMatch::Unknown;
     int n = 0;
     while (asciiUpper(argument[n]) == asciiUpper(option[n]) && argument[n] != '\0')
         ++n;
     char next = argument[n];
     if (next != endChar && next != '\0')
-        return false;
-    if (n >= minLength)
-        return true;
-    say.ambiguousOption(argument, option);
-    return false;
+        return OptionMatch::Differs;
+    return n >= minLength ? OptionMatch::Matches : OptionMatch::Ambiguous;
+}
+
+bool takeOption(OptionMatch match, const char* argument, const char* option, MessageWriter& say)
+{
+    if (match == OptionMatch::Unknown)
+        say.identityLine(stderr, msgUnknownOption, argument);
+    else if (match == OptionMatch::Ambiguous)
+        say.ambiguousOption(argument, option);
+    return match == OptionMatch::Matches;
 }

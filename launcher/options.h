@@ -3,9 +3,19 @@
 
 #include "messages/writer.h"
 
-// True when argument equals option or abbreviates it, case-insensitively,
-// with at least minLength leading characters (the hyphen counted). The option
-// word inside argument ends at endChar. An argument that begins with endChar
-// gets the unknown-option warning; an abbreviation shorter than minLength
-// gets the ambiguity warning.
-bool matchOption(const char* argument, const char* option, char endChar, int minLength, MessageWriter& say);
+enum class OptionMatch {
+    Matches,
+    Differs,
+    Unknown,   // the argument begins with the end character (the empty argument)
+    Ambiguous, // an abbreviation shorter than the minimum length
+};
+
+// How argument compares with option: equal to it or abbreviating it,
+// case-insensitively, with at least minLength leading characters (the
+// hyphen counted). The option word inside argument ends at endChar. Writes
+// nothing.
+OptionMatch matchOption(const char* argument, const char* option, char endChar, int minLength);
+
+// Writes the warning that a match calls for (the unknown-option warning, the
+// ambiguity warning) and tells whether the argument is the option.
+bool takeOption(OptionMatch match, const char* argument, const char* option, MessageWriter& say);

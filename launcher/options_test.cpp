@@ -13,7 +13,8 @@ protected:
     {
         MessageWriter fresh(CatalogSource{}, "tool", Product::Korvun);
         int result = -1;
-        std::string err = stderrOf([&] { result = matchOption(argument, option, '\0', 2, fresh); });
+        std::string err =
+            stderrOf([&] { result = takeOption(matchOption(argument, option, '\0', 2), argument, option, fresh); });
         return {result, err};
     }
 
@@ -66,23 +67,39 @@ TEST_F(MatchOption, LauncherCallsTable)
 TEST_F(MatchOption, LaterAmbiguitiesGetTheContinuationLine)
 {
     std::string err = stderrOf([&] {
-        EXPECT_FALSE(matchOption("", "-VERBOSE", '\0', 2, say)); // leaves the memory alone
-        EXPECT_FALSE(matchOption("-", "-VERSION", '\0', 2, say));
-        EXPECT_FALSE(matchOption("-", "-VERBOSE", '\0', 2, say));
-        EXPECT_FALSE(matchOption("", "-VERBOSE", '\0', 2, say));
-        EXPECT_FALSE(matchOption("-", "-VERBOSE", '\0', 2, say));
+        auto take = [&](const char* argument, const char* option) {
+            return takeOption(matchOption(argument, option, '\0', 2), argument, option, say);
+        };
+        EXPECT_FALSE(take("", "-VERBOSE")); // leaves the memory alone
+        EXPECT_FALSE(take("-", "-VERSION"));
+        EXPECT_FALSE(take("-", "-VERBOSE"));
+        EXPECT_FALSE(take("", "-VERBOSE"));
+        EXPECT_FALSE(take("-", "-VERBOSE"));
     });
     EXPECT_EQ(err, unknownEmpty + ambiguous("-VERSION") + "                          or do you mean -VERBOSE ?\n" +
                        unknownEmpty + "                          or do you mean -VERBOSE ?\n");
 }
 
-TEST_F(MatchOption, EndCharacterAndMinimumLength)
+// The match alone writes nothing, whatever it finds: the warnings are
+// written when the caller takes the match.
+TEST_F(MatchOption, EndCharacterAndMinimumLengthWriteNothing)
 {
-    EXPECT_EQ(stderrOf([&] { say.ambiguousOption("-", "-VERBOSE"); }), ambiguous("-VERBOSE"));
-    EXPECT_TRUE(matchOption("-VER=3", "-VERSION", '=', 2, say));
-    EXPECT_EQ(stderrOf([&] { EXPECT_FALSE(matchOption("-VE", "-VERSION", '\0', 4, say)); }),
-              "                          or do you mean -VERSION ?\n");
-    EXPECT_TRUE(matchOption("-VERS", "-VERSION", '\0', 4, say));
+    const struct {
+        const char* argument;
+        char endChar;
+        int minLength;
+        OptionMatch match;
+    } cases[] = {
+        {"-VER=3", '=', 2, OptionMatch::Matches},   {"=3", '=', 2, OptionMatch::Unknown},
+        {"-VE", '\0', 4, OptionMatch::Ambiguous},  {"-VERS", '\0', 4, OptionMatch::Matches},
+        {"", '\0', 2, OptionMatch::Unknown},       {"-VERSIONS", '\0', 2, OptionMatch::Differs},
+    };
+    for (const auto& c : cases) {
+        OptionMatch match = OptionMatch::Differs;
+        EXPECT_EQ(stderrOf([&] { match = matchOption(c.argument, "-VERSION", c.endChar, c.minLength); }), "")
+            << c.argument;
+        EXPECT_EQ(match, c.match) << c.argument;
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "launcher/perllauncher.h"
 
+#include "launch/childrun.h"
 #include "launch/plan.h"
 #include "launcher/discovery.h"
+#include "launcher/exports.h"
 #include "launcher/options.h"
 #include "launcher/version.h"
 #include "launcher/catalog_directory.h"
@@ -53,7 +55,7 @@ Status scanArguments(const ProcessArguments& process, MessageWriter& say, RunOpt
             how.dryRun = true;
             continue;
         }
-        if (matchOption(argument, "-VERBOSE", '\0', 2, say))
+        if (takeOption(matchOption(argument, "-VERBOSE", '\0', 2), argument, "-VERBOSE", say))
             how.verbose = true;
         if (argVectorAppend(how.userArguments, argument) != Status::Ok)
             return Status::NoMemory;
@@ -61,30 +63,20 @@ Status scanArguments(const ProcessArguments& process, MessageWriter& say, RunOpt
     return Status::Ok;
 }
 
-// Every export for the script, in one step once nothing is read any more.
-Status exportForScript(const Installation& where, const RunOptions& how)
-{
-    if (where.targetDerived && exportEnvironment("ORLTGT", where.targetDirectory.get()) != Status::Ok)
-        return Status::NoEnvironmentSpace;
-    if (how.verbose && exportEnvironment("ORLEMSTUDIO_VERBOSE", "on") != Status::Ok)
-        return Status::NoEnvironmentSpace;
-    if (exportEnvironment("ORLEMBIN", where.interpreterDirectory.get()) != Status::Ok)
-        return Status::NoEnvironmentSpace;
-    return Status::Ok;
-}
-
 // Everything after the installation is found: the version query, the
-// argument scan, the exports and the launch.
-LaunchOutcome run(const ProcessArguments& process, const Installation& where, MessageWriter& say)
+// argument scan (into how), the exports and the launch. The single argument
+// is matched against -VERSION, with its warning, before the scan matches it
+// against -VERBOSE, with its own.
+LaunchOutcome run(const ProcessArguments& process, const Installation& where, RunOptions& how, MessageWriter& say)
 {
-    if (process.count == 2 && matchOption(process.values[1], "-VERSION", '\0', 2, say)) {
+    const char* single = process.count == 2 ? process.values[1] : nullptr;
+    if (single && takeOption(matchOption(single, "-VERSION", '\0', 2), single, "-VERSION", say)) {
         // A version report that cannot be written fails as command-line
         // tools do: the system's reason, and status 100, the status whose
         // message is that reason (1 would read as "No memory left").
         int error = writeVersionReport(where, say);
         return LaunchOutcome::launcher(error == 0 ? Status::Ok : Status::SystemError, SystemError::runtime(error));
     }
-    RunOptions how;
     how.process = process;
     Status status = scanArguments(process, say, how);
     if (status == Status::Ok)
@@ -138,16 +130,15 @@ int perllauncher(int argc, char** argv, ImageLookup findImage)
     Status found = findInstallation(process, environment, findImage, where);
     MessageWriter say(CatalogSource{catalogs.get(), helper.get()}, where.programName.get(), where.product,
                       platformWriteText);
-    LaunchOutcome outcome = found == Status::Ok ? run(process, where, say) : LaunchOutcome::launcher(found);
-    // The launcher's own failures are reported with the error line, once,
-    // here; a child's status never is.
-    if (outcome.end == LaunchEnd::Launcher && outcome.status != Status::Ok && !outcome.reported)
-        say.errorLine(stderr, outcome.status, outcome.systemError);
+    RunOptions how;
+    LaunchOutcome outcome = found == Status::Ok ? run(process, where, how, say) : LaunchOutcome::launcher(found);
+    const std::int32_t status = exitStatus(outcome);
+    reportOutcome(outcome, status, how.verbose, say);
     // A child that died by a signal ends the launcher by the same signal,
     // once everything it wrote is out.
     if (outcome.end == LaunchEnd::ChildSignalled) {
         std::fflush(nullptr);
         platformEndBySignal(outcome.code);
     }
-    return exitStatus(outcome);
+    return status;
 }

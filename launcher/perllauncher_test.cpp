@@ -21,7 +21,7 @@ Status suiteLauncherImage(OwnedString& path)
 
 // The whole start-up in one process: discovery, the argument scan, the
 // exports and a dry-run launch plan. Each allocation fails in turn: the run
-// stops with status 1 (7 where an export fails) and releases what it took.
+// stops with status 1, an export's included, and releases what it took.
 // Every failure, the plan's included, is reported with the one error line
 // that names it.
 TEST(WholeRun, EachAllocationFailureStopsWithItsErrorLine)
@@ -43,9 +43,8 @@ TEST(WholeRun, EachAllocationFailureStopsWithItsErrorLine)
     // The first six allocations are the catalog directory's three, the catalog
     // helper path's, the image path's and the program name's: the program has
     // no name yet.
-    auto errorLine = [&](Status status, std::size_t failed) {
-        return std::string("Korvun ") + (failed <= 6 ? "" : "tool") + " - ERROR: " +
-               (status == Status::NoMemory ? "No memory left" : "Not enough environment space") + "\n";
+    auto errorLine = [&](Status, std::size_t failed) {
+        return std::string("Korvun ") + (failed <= 6 ? "" : "tool") + " - ERROR: No memory left\n";
     };
     sweepAllocationFailures(
         [&] {
@@ -55,7 +54,7 @@ TEST(WholeRun, EachAllocationFailureStopsWithItsErrorLine)
             // The exit status read back as the launcher status it stands for.
             return static_cast<Status>(perllauncher(static_cast<int>(arguments.size()), argv.data(), suiteLauncherImage));
         },
-        {Status::NoMemory, Status::NoEnvironmentSpace}, errorLine);
+        {Status::NoMemory}, errorLine);
 }
 
 } // namespace

@@ -126,10 +126,13 @@ void CatalogTranslations::fetch()
         return;
     OwnedString directory, request, answer;
     std::size_t requestSize = 0, answerSize = 0;
+    // A helper that cannot be started leaves every text English, whatever the reason.
+    int startError = 0;
     const char* fields[catalogTextCount];
     if (platformToExchange(source_.directory, directory) != Status::Ok ||
         buildCatalogRequest(directory.get(), request, requestSize) != Status::Ok ||
-        platformAskHelper(source_.helper, request.get(), requestSize, helperLimits, answer, answerSize) !=
+        platformAskHelper(source_.helper, request.get(), requestSize, helperLimits, answer, answerSize,
+                          startError) !=
             HelperEnd::Answered ||
         !readCatalogAnswer(answer.get(), answerSize, fields))
         return;

@@ -115,19 +115,25 @@ TEST(LineForms, ArgumentsKeepTheirBytes)
 }
 
 // A line longer than the writer's own buffer grows on the heap; when memory
-// runs out it is written in parts: the same bytes either way.
+// runs out it is written in parts: the same bytes either way. Each of the
+// line's allocations fails in turn, until the line needs no more.
 TEST(LineForms, LongLineWholeWithOrWithoutMemory)
 {
     const std::string path(100000, 'p');
     const std::string expected = "Korvun tool - Cannot start \"" + path + "\": why\n";
     MessageWriter say(CatalogSource{}, "tool", Product::Korvun);
     EXPECT_EQ(stderrOf([&] { say.identityLine(stderr, msgCannotStart, path.c_str(), "why"); }), expected);
-    for (std::size_t failing = 1; failing <= 3; ++failing) {
+    std::size_t failing = 1;
+    for (;; ++failing) {
         allocFailAt(failing);
         std::string err = stderrOf([&] { say.identityLine(stderr, msgCannotStart, path.c_str(), "why"); });
-        allocFailAt(0);
+        std::size_t made = allocFailAt(0);
         EXPECT_EQ(err, expected) << failing;
+        if (made < failing)
+            break;
+        ASSERT_LT(failing, 100u) << "the line never gets through";
     }
+    EXPECT_GT(failing, 1u) << "the long line made no allocation that could fail";
 }
 
 TEST(LineForms, ProductVariantSelectsTheLabel)

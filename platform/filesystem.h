@@ -36,7 +36,7 @@ Status platformReadLink(const char* path, OwnedString& target);
 // Reads up to size bytes from the start of path when it is a regular file.
 // Opening never blocks (a FIFO or a device is refused, not waited for).
 // Returns the number of bytes read, or -1 when there is no regular file to
-// read.
+// read or reading it fails.
 int platformReadFileStart(const char* path, char* buffer, int size);
 
 // Short (8.3) form of an existing path written into buffer. Returns its

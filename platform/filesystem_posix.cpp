@@ -171,6 +171,9 @@ int platformReadFileStart(const char* path, char* buffer, int size)
             ssize_t n = read(fd, buffer + count, static_cast<std::size_t>(size - count));
             if (n < 0 && errno == EINTR)
                 continue;
+            // A read that fails part-way leaves no start to judge by.
+            if (n < 0)
+                count = -1;
             if (n <= 0)
                 break;
             count += static_cast<int>(n);

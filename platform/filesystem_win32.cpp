@@ -160,6 +160,9 @@ int platformReadFileStart(const char* path, char* buffer, int size)
         count = 0;
         while (count < size) {
             int n = _read(fd, buffer + count, static_cast<unsigned>(size - count));
+            // A read that fails part-way leaves no start to judge by.
+            if (n < 0)
+                count = -1;
             if (n <= 0)
                 break;
             count += n;

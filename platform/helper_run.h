@@ -28,8 +28,11 @@ struct HelperLimits {
 // the null device. Waits for its answer and for its end, never longer than
 // the limit. None of the pipe ends outlives the call, so that no later child
 // inherits one. answer is NUL-terminated; answerSize does not count the NUL.
+// startError receives the system's error number when the system refused to
+// start the program (NotStarted), 0 otherwise.
 HelperEnd platformAskHelper(const char* program, const char* request, std::size_t requestSize,
-                            const HelperLimits& limits, OwnedString& answer, std::size_t& answerSize);
+                            const HelperLimits& limits, OwnedString& answer, std::size_t& answerSize,
+                            int& startError);
 
 // Paths and texts cross the exchange with a helper in one encoding, whatever
 // the code page of either program: UTF-8 on Windows (where a launcher that

@@ -76,28 +76,35 @@ bool fillPipe(int fd, const char* request, std::size_t size)
     return true;
 }
 
-pid_t startHelper(const char* program, int input, int output)
+// Returns 0, or the error number of the first step that failed (the
+// posix_spawn functions return it rather than set errno).
+int startHelper(const char* program, int input, int output, pid_t& pid)
 {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
-    if (posix_spawn_file_actions_init(&actions) != 0)
-        return -1;
-    pid_t pid = -1;
-    if (posix_spawnattr_init(&attributes) == 0) {
+    int error = posix_spawn_file_actions_init(&actions);
+    if (error != 0)
+        return error;
+    error = posix_spawnattr_init(&attributes);
+    if (error == 0) {
         sigset_t none;
         sigemptyset(&none);
         char* argv[] = {const_cast<char*>(program), nullptr};
-        if (posix_spawn_file_actions_adddup2(&actions, input, 0) == 0 &&
-            posix_spawn_file_actions_adddup2(&actions, output, 1) == 0 &&
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0) == 0 &&
-            posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
-            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK) == 0 &&
-            posix_spawn(&pid, program, &actions, &attributes, argv, environ) != 0)
-            pid = -1;
+        error = posix_spawn_file_actions_adddup2(&actions, input, 0);
+        if (error == 0)
+            error = posix_spawn_file_actions_adddup2(&actions, output, 1);
+        if (error == 0)
+            error = posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (error == 0)
+            error = posix_spawnattr_setsigmask(&attributes, &none);
+        if (error == 0)
+            error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        if (error == 0)
+            error = posix_spawn(&pid, program, &actions, &attributes, argv, environ);
         posix_spawnattr_destroy(&attributes);
     }
     posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return error;
 }
 
 // Reaps the helper; one that has not ended by the deadline is killed first.
@@ -168,10 +175,12 @@ HelperEnd readAnswer(int fd, const HelperLimits& limits, long long deadline, Own
 } // namespace
 
 HelperEnd platformAskHelper(const char* program, const char* request, std::size_t requestSize,
-                            const HelperLimits& limits, OwnedString& answer, std::size_t& answerSize)
+                            const HelperLimits& limits, OwnedString& answer, std::size_t& answerSize,
+                            int& startError)
 {
     answer.reset();
     answerSize = 0;
+    startError = 0;
     const long long deadline = nowMilliseconds() + limits.milliseconds;
     Descriptor requestRead, requestWrite, answerRead, answerWrite;
     if (!program || program[0] != '/' || !makePipe(requestRead, requestWrite) ||
@@ -180,10 +189,11 @@ HelperEnd platformAskHelper(const char* program, const char* request, std::size_
     requestWrite.reset();
     if (!makePipe(answerRead, answerWrite))
         return HelperEnd::NotStarted;
-    pid_t pid = startHelper(program, requestRead.get(), answerWrite.get());
+    pid_t pid = -1;
+    startError = startHelper(program, requestRead.get(), answerWrite.get(), pid);
     requestRead.reset();
     answerWrite.reset();
-    if (pid < 0)
+    if (startError != 0)
         return HelperEnd::NotStarted;
     HelperEnd end = readAnswer(answerRead.get(), limits, deadline, answer, answerSize);
     answerRead.reset();

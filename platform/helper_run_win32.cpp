@@ -150,10 +150,12 @@ WideString startablePath(const char* program)
 } // namespace
 
 HelperEnd platformAskHelper(const char* program, const char* request, std::size_t requestSize,
-                            const HelperLimits& limits, OwnedString& answer, std::size_t& answerSize)
+                            const HelperLimits& limits, OwnedString& answer, std::size_t& answerSize,
+                            int& startError)
 {
     answer.reset();
     answerSize = 0;
+    startError = 0;
     Handle requestRead, requestWrite, answerRead, answerWrite;
     // The request fits the pipe's buffer, so writing it never waits for the
     // helper.
@@ -192,8 +194,10 @@ HelperEnd platformAskHelper(const char* program, const char* request, std::size_
     // The launcher is single-threaded: no other child can be created while
     // the helper's ends are inheritable, and they are closed right after.
     if (!CreateProcessW(application.get(), commandLine.get(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &process))
+                        nullptr, &startup, &process)) {
+        startError = static_cast<int>(GetLastError());
         return HelperEnd::NotStarted;
+    }
     requestRead.reset();
     answerWrite.reset();
     Handle helper, thread;

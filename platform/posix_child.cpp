@@ -5,6 +5,7 @@
 // reaches both of them, and only what a user process sends to the launcher
 // is passed on.
 #include "platform/console.h"
+#include "platform/posix_child.h"
 #include "platform/process.h"
 #include "platform/windows_args.h"
 
@@ -238,17 +239,17 @@ struct WaitState {
 // default as well: an inherited "ignore" would break every wait of the
 // script's (perl's system() and backticks give -1), and a Windows child
 // inherits nothing of the kind.
-int enterWait(WaitState& state)
+int enterWait(WaitState& state, const WaitCalls& calls)
 {
     sigset_t all;
     sigfillset(&all);
-    if (sigprocmask(SIG_BLOCK, &all, &state.callerMask) != 0)
+    if (calls.blockSignals(SIG_BLOCK, &all, &state.callerMask) != 0)
         return errno;
     struct sigaction childDefault;
     std::memset(&childDefault, 0, sizeof childDefault);
     childDefault.sa_handler = SIG_DFL;
     sigemptyset(&childDefault.sa_mask);
-    if (sigaction(SIGCHLD, &childDefault, &state.callerChild) != 0) {
+    if (calls.setAction(SIGCHLD, &childDefault, &state.callerChild) != 0) {
         int error = errno;
         sigprocmask(SIG_SETMASK, &state.callerMask, nullptr);
         return error;
@@ -274,6 +275,11 @@ void leaveWait(const WaitState& state)
 
 SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
 {
+    return posixSpawnAndWait(program, commandLine, WaitCalls{sigprocmask, sigaction});
+}
+
+SpawnOutcome posixSpawnAndWait(const char* program, const char* commandLine, const WaitCalls& calls)
+{
     // execve would take a bare name from the current directory.
     if (!std::strchr(program, '/'))
         return {SpawnEnd::NotCreated, 0, ENOENT};
@@ -286,9 +292,10 @@ SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
     windowsSplitCommandLine(commandLine, buffer.get(), argv.get());
 
     WaitState state;
-    int error = enterWait(state);
+    // The launcher's own failure: the program is not to blame.
+    int error = enterWait(state, calls);
     if (error != 0)
-        return {SpawnEnd::NotCreated, 0, error};
+        return {SpawnEnd::NotPrepared, 0, error};
     ChildStart start{program, argv.get(), &state.callerMask, getpid(), 0};
     pid_t pid = startChild(&start);
     if (pid < 0 || start.execError != 0) {

@@ -14,8 +14,10 @@
 // code page exactly as the process was started: on Windows the wide command
 // line converted whole (a character the local code page lacks becomes "?",
 // never a look-alike); on POSIX the Windows rendering of the original
-// argument vector. Status::NoMemory when it could not be put together.
-Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line);
+// argument vector. Status::NoMemory when it could not be put together;
+// Status::SystemError, with the system's error number in error, when the
+// system could not convert it (Windows).
+Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line, SystemError& error);
 
 // Room for the arguments platformOwnArguments splits; empty where the
 // entry's own vector serves.
@@ -64,6 +66,8 @@ enum class SpawnEnd {
     NotCreated, // the child could not be created; systemError says why
     NoExitCode, // the child ran, but its status could not be read
     NoMemory,   // the child's arguments could not be prepared
+    NotPrepared, // the launcher could not prepare its own wait, and started
+                 // nothing; systemError says why (POSIX only)
 };
 
 struct SpawnOutcome {

@@ -15,7 +15,7 @@ Status platformOwnArguments(ArgumentStore&, int&, char**&)
     return Status::Ok;
 }
 
-Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line)
+Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line, SystemError&)
 {
     std::size_t length = windowsRenderedLength(arguments.count, arguments.values);
     line.reset(static_cast<char*>(launcherAlloc(length + 1)));

@@ -2,6 +2,8 @@
 // command-line check, CreateProcessW and the job that takes the child along.
 #include "platform/process.h"
 
+#include "platform/command_line_win32.h"
+
 #include "base/strings.h"
 #include "platform/windows_args.h"
 
@@ -171,29 +173,40 @@ void findBestFit(const wchar_t* line, UINT codePage, LineCheck& check)
 }
 
 } // namespace
-// GetCommandLineA holds at most 65,535 bytes: the wide line is whole.
-Status platformRawCommandLine(const ProcessArguments&, OwnedString& line)
+Status narrowCommandLine(const wchar_t* wide, unsigned codePage, OwnedString& line, SystemError& error)
 {
     line.reset();
-    const wchar_t* wide = GetCommandLineW();
     // No look-alike may stand in for a missing character: a best-fitted
     // quote would change the split. UTF-8 takes no such flag and lacks nothing.
-    DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    int size = WideCharToMultiByte(CP_ACP, flags, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return stringDuplicate(line, "");
+    DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    // A line that cannot be converted would reach the script without its
+    // arguments: the launch stops with the system's reason instead.
+    int size = WideCharToMultiByte(codePage, flags, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) {
+        error = SystemError::system(static_cast<int>(GetLastError()));
+        return Status::SystemError;
+    }
     OwnedString narrow(static_cast<char*>(launcherAlloc(static_cast<std::size_t>(size))));
     if (!narrow)
         return Status::NoMemory;
-    if (WideCharToMultiByte(CP_ACP, flags, wide, -1, narrow.get(), size, nullptr, nullptr) != size)
-        return stringDuplicate(line, "");
+    if (WideCharToMultiByte(codePage, flags, wide, -1, narrow.get(), size, nullptr, nullptr) != size) {
+        error = SystemError::system(static_cast<int>(GetLastError()));
+        return Status::SystemError;
+    }
     line = std::move(narrow);
     return Status::Ok;
 }
 
+// GetCommandLineA holds at most 65,535 bytes: the wide line is whole.
+Status platformRawCommandLine(const ProcessArguments&, OwnedString& line, SystemError& error)
+{
+    return narrowCommandLine(GetCommandLineW(), GetACP(), line, error);
+}
+
 Status platformOwnArguments(ArgumentStore& store, int& count, char**& values)
 {
-    Status status = platformRawCommandLine(ProcessArguments{count, values}, store.text);
+    SystemError error;
+    Status status = platformRawCommandLine(ProcessArguments{count, values}, store.text, error);
     if (status != Status::Ok)
         return status;
     std::size_t length = std::strlen(store.text.get());

@@ -56,7 +56,8 @@ void exitOnInterrupt(int)
 int main(int argc, char** argv)
 {
     OwnedString rawLine;
-    (void)platformRawCommandLine(ProcessArguments{argc, argv}, rawLine);
+    SystemError rawLineError;
+    (void)platformRawCommandLine(ProcessArguments{argc, argv}, rawLine, rawLineError);
     const char* raw = rawLine.get();
     std::printf("cmdline=%s\n", escape(raw ? raw : "").c_str());
     std::printf("argc=%d\n", argc);
