@@ -142,6 +142,23 @@ exec 9>&-
 check "a third run waits for the second and gives up" \
   test $race_status -eq 1 -a -n "$(grep -F "gave up after 1 s waiting for $race_lock" <<<"$race_out")"
 check "having made nothing meanwhile" test ! -e "$race/cmd/r" -a ! -L "$race/cmd/r"
+# A lock file removed while a run waited on it (as --remove-all of earlier
+# versions did) is taken again at its name: the run then waits for whoever
+# holds the file there now.
+exec 9<>"$race_lock"
+flock 9
+INSTALL_COMMANDS_LOCK_WAIT=60 "$install" "$root" "$race" >"$work/late.out" 2>&1 9>&- &
+late=$!
+for _ in $(seq 1 200); do grep -q "waiting for" "$work/late.out" && break; sleep 0.1; done
+rm "$race_lock"
+exec 8<>"$race_lock"
+flock 8
+exec 9>&-
+sleep 1
+check "a run whose lock file was removed waits for the one now at its name" kill -0 $late
+exec 8>&-
+wait $late && late_status=0 || late_status=$?
+check "and finishes once that is free" test $late_status -eq 0 -a -L "$race/cmd/r"
 
 echo "install test: $failures failures"
 [ $failures -eq 0 ]
