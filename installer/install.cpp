@@ -1,7 +1,9 @@
 #include "installer/install.h"
 
 #include "base/naming.h"
+#include "installer/command_name.h"
 #include "installer/record.h"
+#include "installer/sha256.h"
 #include "installer/system.h"
 
 #include <algorithm>
@@ -28,6 +30,16 @@ enum class Found {
     OtherLauncher,  // a file with another launcher version
     ForeignLink,    // a symbolic link the installer does not make
     NotLauncher,    // anything else
+    Unreadable,     // a file or link that could not be read
+};
+
+// What examine found, with what it read to find it.
+struct Examined {
+    Found found = Found::Missing;
+    bool isLink = false;  // a symbolic link, whatever it leads to
+    std::string linkText; // a symbolic link's text
+    std::string bytes;    // a regular file's content
+    FsError error;        // why it was Unreadable
 };
 
 struct Script {
@@ -53,7 +65,7 @@ struct Run {
     std::vector<Entry> entries; // what cmd/ held when the run began
     std::map<std::string, Script> scripts; // by the command's name key
     bool scriptsComplete = true;           // every script directory was read
-    CommandRecord record;
+    std::map<std::string, RecordedCommand> record; // by the command's name key
     bool recordChanged = false;
 };
 
@@ -93,6 +105,30 @@ bool isLauncherName(const Run& run, const std::string& name)
     return sameName(name, run.localName) || sameName(name, launcherFileStem + run.request.suffix);
 }
 
+// The script that a command runs, by the launcher's own rule.
+std::string scriptOfCommand(const std::string& command)
+{
+    const std::size_t program = programNameLength(command.c_str(), command.size());
+    return command.substr(0, scriptStemLength(command.c_str(), program)) + layout::scriptExtension;
+}
+
+// Why name cannot be a command this installer made, or the empty text: it
+// must be a plain name that some script NAME.pl gives (NAME and the suffix,
+// no dot in NAME), and not the launcher's own.
+std::string madeNameProblem(const Run& run, const std::string& name)
+{
+    std::string problem = commandNameProblem(name, namesFollowWindowsRules());
+    if (!problem.empty())
+        return problem;
+    if (isLauncherName(run, name))
+        return "is the launcher's own file";
+    const std::string& suffix = run.request.suffix;
+    if (name.size() <= suffix.size() || !endsWith(name, suffix)
+        || !sameName(scriptOfCommand(name), name.substr(0, name.size() - suffix.size()) + layout::scriptExtension))
+        return "is no command that a script gives";
+    return {};
+}
+
 // True for a launcher file that lies in cmd/ under name (a link's text).
 bool isLocalLauncher(Run& run, const std::string& name)
 {
@@ -105,45 +141,105 @@ bool isLocalLauncher(Run& run, const std::string& name)
         && bytesCarryLauncherMarker(bytes);
 }
 
-Found examine(Run& run, const std::string& name)
+const RecordedCommand* recordedAs(const Run& run, const std::string& name, CommandKind kind)
 {
+    const auto recorded = run.record.find(nameKey(name));
+    return recorded != run.record.end() && recorded->second.kind == kind ? &recorded->second : nullptr;
+}
+
+// True for a link that is still what the installer made: it leads to the
+// launcher file it was made for. Of an entry from an older record, which did
+// not keep that file, any launcher beside it is taken.
+bool isLinkAsMade(Run& run, const RecordedCommand& command, const std::string& text)
+{
+    if (command.madeAsKnown())
+        return text == command.target;
+    return text == run.localName || isLocalLauncher(run, text);
+}
+
+// True for a copy that is still what the installer made: its size and
+// digest are the recorded ones. Of an entry from an older record any
+// launcher is taken, as the installer that wrote it did.
+bool isCopyAsMade(const RecordedCommand& command, const std::string& bytes)
+{
+    if (command.madeAsKnown())
+        return bytes.size() == command.size && sha256Hex(bytes) == command.digest;
+    return bytesCarryLauncherMarker(bytes);
+}
+
+Examined examine(Run& run, const std::string& name)
+{
+    Examined examined;
     switch (entryKind(run.cmd, name, false)) {
     case EntryKind::Missing:
-        return Found::Missing;
+        examined.found = Found::Missing;
+        return examined;
     case EntryKind::SymbolicLink: {
-        std::string text;
-        if (readLink(run.cmd, name, text))
-            return Found::ForeignLink;
-        if (text == run.localName)
-            return Found::CurrentLink;
+        examined.isLink = true;
+        examined.error = readLink(run.cmd, name, examined.linkText);
+        if (examined.error) {
+            examined.found = Found::Unreadable;
+            return examined;
+        }
         // A link the installer recorded, to another launcher beside it (as
         // a run with --launcher makes them), is still the installer's own.
-        const auto recorded = run.record.find(nameKey(name));
-        if (recorded != run.record.end() && recorded->second.kind == CommandKind::Link && isLocalLauncher(run, text))
-            return Found::OtherLauncher;
-        return Found::ForeignLink;
+        const RecordedCommand* recorded = recordedAs(run, name, CommandKind::Link);
+        if (examined.linkText == run.localName)
+            examined.found = Found::CurrentLink;
+        else if (recorded && isLinkAsMade(run, *recorded, examined.linkText))
+            examined.found = Found::OtherLauncher;
+        else
+            examined.found = Found::ForeignLink;
+        return examined;
     }
     case EntryKind::Regular: {
-        std::string bytes;
         unsigned mode = 0;
-        FsError error;
-        if (readRegularFile(run.cmd, name, false, largestLauncher, bytes, mode, error) != ReadEnd::Read)
-            return Found::NotLauncher;
-        if (bytes == run.launcherBytes)
-            return Found::CurrentCopy;
-        return bytesCarryLauncherMarker(bytes) ? Found::OtherLauncher : Found::NotLauncher;
+        switch (readRegularFile(run.cmd, name, false, largestLauncher, examined.bytes, mode, examined.error)) {
+        case ReadEnd::Read:
+            break;
+        case ReadEnd::Failed:
+            // Whatever kept the file from being read says nothing of what
+            // it holds.
+            examined.found = fsErrorIsMissing(examined.error) ? Found::Missing : Found::Unreadable;
+            return examined;
+        case ReadEnd::NotRegular:
+        case ReadEnd::TooLarge:
+            examined.found = Found::NotLauncher;
+            return examined;
+        }
+        if (examined.bytes == run.launcherBytes)
+            examined.found = Found::CurrentCopy;
+        else
+            examined.found = bytesCarryLauncherMarker(examined.bytes) ? Found::OtherLauncher : Found::NotLauncher;
+        return examined;
     }
     case EntryKind::Directory:
     case EntryKind::Other:
         break;
     }
-    return Found::NotLauncher;
+    examined.found = Found::NotLauncher;
+    return examined;
 }
 
+// Records name as made now: a link to the launcher beside it, or a copy of
+// the launcher's bytes.
 void remember(Run& run, const std::string& name, CommandKind kind)
 {
-    run.record[nameKey(name)] = {name, kind};
-    run.recordChanged = true;
+    RecordedCommand command;
+    command.name = name;
+    command.kind = kind;
+    if (kind == CommandKind::Link) {
+        command.target = run.localName;
+    } else {
+        command.size = run.launcherBytes.size();
+        command.digest = sha256Hex(run.launcherBytes);
+    }
+    RecordedCommand& entry = run.record[nameKey(name)];
+    if (entry.name != command.name || entry.kind != command.kind || entry.target != command.target
+        || entry.size != command.size || entry.digest != command.digest) {
+        entry = command;
+        run.recordChanged = true;
+    }
 }
 
 void forget(Run& run, const std::string& name)
@@ -189,9 +285,18 @@ bool predictWrite(Run& run, const std::string& name)
 // it alone. A command is recorded when this run makes it.
 bool ensure(Run& run, const std::string& name, bool link, bool isCommand)
 {
-    const Found found = examine(run, name);
+    const Examined examined = examine(run, name);
+    const Found found = examined.found;
+    if (found == Found::Unreadable) {
+        fail(run, "read", shownIn(run, name), examined.error);
+        return false;
+    }
     const bool current = link ? found == Found::CurrentLink : found == Found::CurrentCopy;
     if (current) {
+        // A recorded command that is just what this run would make is
+        // recorded as this run would make it.
+        if (isCommand && run.record.count(nameKey(name)) > 0)
+            remember(run, name, link ? CommandKind::Link : CommandKind::Copy);
         ++run.counts.kept;
         return true;
     }
@@ -213,15 +318,12 @@ bool ensure(Run& run, const std::string& name, bool link, bool isCommand)
                                : (run.request.dryRun ? "would create" : "created");
     run.out << verb << ": " << shownIn(run, name) << " (" << (link ? "symbolic link" : "copy") << ")\n";
     ++(present ? run.counts.refreshed : run.counts.created);
+    if (needsLongPaths(run.cmd, name))
+        run.out << "warning: " << shownIn(run, name)
+                << " is longer than 259 characters: it runs only where long paths are enabled\n";
     return true;
 }
 
-// The script that a command runs, by the launcher's own rule.
-std::string scriptOfCommand(const std::string& command)
-{
-    const std::size_t program = programNameLength(command.c_str(), command.size());
-    return command.substr(0, scriptStemLength(command.c_str(), program)) + layout::scriptExtension;
-}
 
 // Every script NAME.pl of one directory gives the command NAME + suffix,
 // unless that command would run another script; commands in cmd/ come
@@ -245,6 +347,11 @@ void collectScripts(Run& run, const Directory& directory, const fs::path& shownD
             ++run.counts.leftAlone;
         } else if (isLauncherName(run, command)) {
             run.out << "left alone: " << shownScript << " (its command would be the launcher itself)\n";
+            ++run.counts.leftAlone;
+        } else if (const std::string problem = commandNameProblem(command, namesFollowWindowsRules());
+                   !problem.empty()) {
+            run.out << "left alone: " << shownScript << " (its command's name " << printableName(command) << ' '
+                    << problem << ")\n";
             ++run.counts.leftAlone;
         } else {
             run.scripts.emplace(nameKey(command), Script{command});
@@ -282,22 +389,28 @@ void readScriptDirectories(Run& run, const Directory& root)
 // The first run over an existing cmd/ takes on only what is unmistakably
 // the installer's own: links to the launcher beside them, or copies with
 // the launcher's very bytes named after a script.
+// Each one is named, as "adopted", for what the record then holds decides
+// what --prune and --remove-all take.
 void adopt(Run& run)
 {
     const bool links = run.request.form == CommandForm::SymbolicLink;
     for (const Entry& entry : run.entries) {
         const std::string& name = entry.name;
-        if (name.empty() || name[0] == '.' || isLauncherName(run, name))
+        if (name[0] == '.' || !madeNameProblem(run, name).empty())
             continue;
         if (links) {
             std::string text;
-            if (entry.kind == EntryKind::SymbolicLink && name.find('.') == std::string::npos
-                && !readLink(run.cmd, name, text) && text == run.localName)
-                remember(run, name, CommandKind::Link);
-        } else if (entry.kind == EntryKind::Regular && run.scripts.count(nameKey(name)) > 0
-                   && examine(run, name) == Found::CurrentCopy) {
-            remember(run, name, CommandKind::Copy);
+            if (entry.kind != EntryKind::SymbolicLink || readLink(run.cmd, name, text) || text != run.localName)
+                continue;
+        } else if (entry.kind != EntryKind::Regular || run.scripts.count(nameKey(name)) == 0
+                   || examine(run, name).found != Found::CurrentCopy) {
+            continue;
         }
+        remember(run, name, links ? CommandKind::Link : CommandKind::Copy);
+        run.out << (run.request.dryRun ? "would adopt: " : "adopted: ") << shownIn(run, name)
+                << (links ? " (a link to the launcher made before the record)\n"
+                          : " (a copy of the launcher made before the record)\n");
+        ++run.counts.adopted;
     }
 }
 
@@ -308,21 +421,29 @@ void removeRecorded(Run& run)
         run.out << "install-commands: nothing pruned, as not every script directory could be read\n";
         return;
     }
-    const CommandRecord recorded = run.record;
+    const auto recorded = run.record;
     for (const auto& entry : recorded) {
         const RecordedCommand& command = entry.second;
         if (!all && run.scripts.count(entry.first) > 0)
             continue;
-        const Found found = examine(run, command.name);
-        const bool ours = command.kind == CommandKind::Link
-            ? found == Found::CurrentLink
-            : found == Found::CurrentCopy || found == Found::OtherLauncher;
-        if (found == Found::Missing || isLauncherName(run, command.name)) {
+        const Examined examined = examine(run, command.name);
+        if (examined.found == Found::Missing) {
             forget(run, command.name);
             continue;
         }
+        if (examined.found == Found::Unreadable) {
+            fail(run, "read", shownIn(run, command.name), examined.error);
+            continue;
+        }
+        const bool link = command.kind == CommandKind::Link;
+        const bool ours = link ? examined.isLink && isLinkAsMade(run, command, examined.linkText)
+                               : !examined.isLink && examined.found != Found::NotLauncher
+                                   && isCopyAsMade(command, examined.bytes);
         if (!ours) {
-            run.out << "left alone: " << shownIn(run, command.name) << " (changed since the installer made it)\n";
+            run.out << "left alone: " << shownIn(run, command.name) << " (changed since the installer made it: "
+                    << (link ? "it is no longer a link to the launcher file it was made for"
+                             : "its size or SHA-256 is no longer the recorded one")
+                    << ")\n";
             ++run.counts.leftAlone;
             forget(run, command.name);
             continue;
@@ -358,6 +479,9 @@ void removeLeftovers(Run& run)
     }
 }
 
+// Reads the record. An entry counts only when it names a plain command
+// (see commandNameProblem) other than the launcher; the others are named
+// and dropped, never acted on.
 bool loadRecord(Run& run, bool& found)
 {
     std::string text;
@@ -367,11 +491,26 @@ bool loadRecord(Run& run, bool& found)
     found = end != ReadEnd::Failed || !fsErrorIsMissing(error);
     if (!found)
         return true;
-    if (end == ReadEnd::Read && parseRecord(text, nameKey, run.record))
-        return true;
-    run.err << "install-commands: " << shownIn(run, recordFileName)
-            << " is not the installer's record; move it away and run again\n";
-    return false;
+    if (end == ReadEnd::Failed) {
+        fail(run, "read", shownIn(run, recordFileName), error);
+        return false;
+    }
+    std::vector<RecordedCommand> commands;
+    if (end != ReadEnd::Read || !parseRecord(text, commands)) {
+        run.err << "install-commands: " << shownIn(run, recordFileName)
+                << " is not the installer's record; move it away and run again\n";
+        return false;
+    }
+    for (const RecordedCommand& command : commands) {
+        const std::string problem = madeNameProblem(run, command.name);
+        if (problem.empty()) {
+            run.record[nameKey(command.name)] = command;
+            continue;
+        }
+        run.out << "ignored in the record: " << printableName(command.name) << " (the name " << problem << ")\n";
+        run.recordChanged = true;
+    }
+    return true;
 }
 
 void saveRecord(Run& run)
@@ -383,8 +522,11 @@ void saveRecord(Run& run)
             fail(run, "remove", shownIn(run, recordFileName), error);
         return;
     }
+    std::vector<RecordedCommand> commands;
+    for (const auto& entry : run.record)
+        commands.push_back(entry.second);
     std::string scratch;
-    FsError error = writeScratchFile(run.cmd, formatRecord(run.record), 0644, scratch);
+    FsError error = writeScratchFile(run.cmd, formatRecord(commands), 0644, scratch);
     if (!error)
         error = replaceEntry(run.cmd, scratch, recordFileName, setAside);
     if (error)
@@ -589,9 +731,8 @@ int installCommands(const InstallRequest& request, std::ostream& out, std::ostre
         removeRecorded(run);
     if (!request.dryRun && (run.recordChanged || !recordFound))
         saveRecord(run);
-    if (!request.dryRun && request.removeAll && run.record.empty())
-        retireLock(run.cmd, lockFileName, lock);
-    out << "install-commands: " << counts.created << " created, " << counts.refreshed << " refreshed, "
+    out << "install-commands: " << counts.created << " created, "
+        << (counts.adopted > 0 ? std::to_string(counts.adopted) + " adopted, " : "") << counts.refreshed << " refreshed, "
         << counts.kept << " already there, " << counts.leftAlone << " left alone, " << counts.removed
         << " removed" << (counts.failed > 0 ? ", " + std::to_string(counts.failed) + " failed" : "")
         << (request.dryRun ? " (dry run: nothing changed)" : "") << '\n';
@@ -604,9 +745,9 @@ int listCommands(const InstallRequest& request, std::ostream& out, std::ostream&
     Run run(request, out, err, counts);
     Directory root;
     bool recordFound = false;
+    run.localName = request.launcher.filename().u8string();
     if (!openPlaces(run, root) || !dropPrivilege(run) || !loadRecord(run, recordFound))
         return 1;
-    run.localName = request.launcher.filename().u8string();
     if (!readEntries(run))
         return 1;
     int commands = 0;

@@ -33,6 +33,7 @@ struct InstallRequest {
 
 struct InstallCounts {
     int created = 0;
+    int adopted = 0; // commands made before the record, taken into it
     int refreshed = 0;
     int kept = 0;
     int leftAlone = 0;

@@ -1,5 +1,7 @@
+#include "installer/command_name.h"
 #include "installer/install.h"
 #include "installer/record.h"
+#include "installer/sha256.h"
 #include "installer/system.h"
 #include "support/test_support.h"
 
@@ -543,7 +545,7 @@ TEST_P(InstallerTest, PruneTakesOnlyWhatTheInstallerRecorded)
     EXPECT_EQ(pruned.status, 0) << pruned.err;
     EXPECT_NE(pruned.out.find("removed: " + command("gone").u8string() + " (its script has gone)"),
               std::string::npos) << pruned.out;
-    EXPECT_NE(pruned.out.find("left alone: " + command("replaced").u8string() + " (changed since the installer made it)"),
+    EXPECT_NE(pruned.out.find("left alone: " + command("replaced").u8string() + " (changed since the installer made it"),
               std::string::npos) << pruned.out;
     EXPECT_EQ(pruned.counts.removed, 1) << pruned.out;
     auto expected = before;
@@ -556,6 +558,149 @@ TEST_P(InstallerTest, PruneTakesOnlyWhatTheInstallerRecorded)
     const Outcome again = run(true);
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.counts.removed, 0) << again.out;
+}
+
+// A record written by hand names files the installer never made: beyond
+// cmd/ (a separator of either system), cut short by the system (a NUL),
+// streams, devices, backups and the launcher itself. Such entries are named
+// as ignored, and neither prune nor removal touches any file for them.
+TEST_P(InstallerTest, TamperedRecordTouchesNothingOutsideItsNames)
+{
+    const bool links = GetParam() == CommandForm::SymbolicLink;
+    const bool windowsRules = namesFollowWindowsRules();
+    writeAll(cmd() / "keep.pl", "1;");
+    ASSERT_EQ(run().status, 0);
+    const std::string bytes = readAll(launcher());
+    const auto handMade = [&](const fs::path& file) {
+        if (links)
+            fs::create_symlink("perllauncher", file);
+        else
+            writeAll(file, bytes);
+    };
+    const struct {
+        std::string name;
+        bool everywhere; // refused on every system, else only where Windows reads names
+    } cases[] = {
+        {"sub/x" + suffix(), true},
+        {"sub\\x" + suffix(), true},
+        {"sub2\\perllauncher" + suffix(), true},
+        {std::string("keep") + suffix() + std::string("\0junk", 5), true},
+        {"line\nfeed" + suffix(), true},
+        {"perllauncher.bak" + suffix(), true},
+        {"perllauncher" + suffix(), true},
+        {"..", true},
+        {"name:stream" + suffix(), false},
+        {"CON" + suffix(), false},
+        {"com1" + suffix(), false},
+        {"Lpt9" + suffix(), false},
+    };
+    fs::create_directories(cmd() / "sub");
+    fs::create_directories(cmd() / "sub2");
+    handMade(cmd() / "sub" / ("x" + suffix()));
+    handMade(cmd() / "sub2" / ("perllauncher" + suffix()));
+    handMade(cmd() / ("perllauncher.bak" + suffix()));
+    if (!windowsRules) {
+        // Plain file names on POSIX, which the rule still refuses.
+        handMade(cmd() / ("sub\\x" + suffix()));
+        handMade(cmd() / ("line\nfeed" + suffix()));
+    }
+    std::vector<RecordedCommand> record;
+    ASSERT_TRUE(parseRecord(readAll(cmd() / recordFileName), record));
+    ASSERT_EQ(record.size(), 1u);
+    for (const auto& c : cases) {
+        RecordedCommand command = record[0];
+        command.name = c.name;
+        record.push_back(command);
+    }
+    writeAll(cmd() / recordFileName, formatRecord(record));
+    const auto unchanged = [&] {
+        auto files = listing(cmd());
+        files.erase(recordFileName);
+        files.erase(lockFileName);
+        files["sub/x"] = listing(cmd() / "sub").at("x" + suffix());
+        files["sub2/perllauncher"] = listing(cmd() / "sub2").at("perllauncher" + suffix());
+        return files;
+    };
+    const auto before = unchanged();
+
+    fs::remove(cmd() / "keep.pl");
+    writeAll(cmd() / "keep.pl", "1;");
+    const Outcome pruned = run(true);
+    EXPECT_EQ(pruned.status, 0) << pruned.err;
+    EXPECT_EQ(unchanged(), before) << pruned.out;
+    for (const auto& c : cases) {
+        const bool ignored = c.everywhere || windowsRules;
+        EXPECT_EQ(pruned.out.find("ignored in the record: " + printableName(c.name) + " (the name ") != std::string::npos,
+                  ignored) << printableName(c.name) << "\n" << pruned.out;
+    }
+
+    const Outcome removed = run(false, false, true);
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    auto expected = before;
+    expected.erase("keep" + suffix());
+    EXPECT_EQ(unchanged(), expected) << removed.out;
+    EXPECT_EQ(removed.counts.removed, 1) << removed.out;
+}
+
+// Prune and removal take a command only while it is still as made: a copy
+// with the recorded size and digest, a link to the launcher file it was
+// made for. A changed one stays, with the reason.
+TEST_P(InstallerTest, ChangedCommandsAreLeftWithTheReason)
+{
+    const bool links = GetParam() == CommandForm::SymbolicLink;
+    for (const char* name : {"signed", "plain"})
+        writeAll(cmd() / (std::string(name) + ".pl"), "1;");
+    ASSERT_EQ(run().status, 0);
+    if (links) {
+        // Another launcher file beside it, and the link now leads there.
+        writeAll(cmd() / "perllauncher-patched", fakeLauncher("8.2.0-patched"));
+        fs::remove(command("signed"));
+        fs::create_symlink("perllauncher-patched", command("signed"));
+    } else {
+        // Still a launcher of this version, with a signature added.
+        writeAll(command("signed"), readAll(launcher()) + "signature");
+    }
+    const std::string changed = readAll(command("signed"));
+    fs::remove(cmd() / "signed.pl");
+    fs::remove(cmd() / "plain.pl");
+    const Outcome pruned = run(true);
+    EXPECT_EQ(pruned.status, 0) << pruned.err;
+    EXPECT_EQ(readAll(command("signed")), changed);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(command("plain"))));
+    EXPECT_NE(pruned.out.find("left alone: " + command("signed").u8string() + " (changed since the installer made it: "
+                              + (links ? "it is no longer a link to the launcher file it was made for)\n"
+                                       : "its size or SHA-256 is no longer the recorded one)\n")),
+              std::string::npos) << pruned.out;
+    EXPECT_EQ(pruned.counts.removed, 1);
+    EXPECT_EQ(run(false, false, true).counts.removed, 0);
+    EXPECT_EQ(readAll(command("signed")), changed);
+}
+
+// The record an earlier version wrote ("KIND NAME" lines, nothing of what
+// each was made as) still counts: its commands are pruned by the rule that
+// version kept, and the next record says what each is made as.
+TEST_P(InstallerTest, RecordOfAnEarlierVersionStillCounts)
+{
+    const bool links = GetParam() == CommandForm::SymbolicLink;
+    for (const char* name : {"alpha", "beta"})
+        writeAll(cmd() / (std::string(name) + ".pl"), "1;");
+    ASSERT_EQ(run().status, 0);
+    // What the earlier version made: a command of an older launcher.
+    if (!links)
+        writeAll(command("alpha"), fakeLauncher("8.1.0"));
+    const std::string kind = links ? "link " : "copy ";
+    writeAll(cmd() / recordFileName, "# install-commands: the commands it made here (KIND NAME a line)\n" + kind
+                                         + "alpha" + suffix() + "\n" + kind + "beta" + suffix() + "\n");
+    fs::remove(cmd() / "alpha.pl");
+    const Outcome pruned = run(true);
+    EXPECT_EQ(pruned.status, 0) << pruned.err;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(command("alpha")))) << pruned.out;
+    EXPECT_TRUE(isCurrent(command("beta")));
+    std::vector<RecordedCommand> record;
+    ASSERT_TRUE(parseRecord(readAll(cmd() / recordFileName), record));
+    ASSERT_EQ(record.size(), 1u);
+    EXPECT_EQ(record[0].name, "beta" + suffix());
+    EXPECT_TRUE(record[0].madeAsKnown());
 }
 
 TEST_P(InstallerTest, NothingIsPrunedWhenAScriptDirectoryCannotBeRead)
@@ -594,10 +739,23 @@ TEST_P(InstallerTest, AdoptsOnlyItsOwnOnTheFirstRun)
     } else {
         writeAll(command("kept"), bytes);
     }
+    const Outcome dry = run(true, true);
+    EXPECT_NE(dry.out.find("would adopt: " + command(links ? "old" : "kept").u8string()), std::string::npos)
+        << dry.out;
+    EXPECT_FALSE(fs::exists(cmd() / recordFileName));
     const Outcome first = run(true);
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_TRUE(fs::exists(cmd() / recordFileName));
     EXPECT_TRUE(fs::exists(command("orphan")));
+    // Every adoption is said and counted: it decides what prune and
+    // removal take later.
+    const std::string adopted = "adopted: " + command(links ? "old" : "kept").u8string()
+        + (links ? " (a link to the launcher made before the record)\n"
+                 : " (a copy of the launcher made before the record)\n");
+    EXPECT_NE(first.out.find(adopted), std::string::npos) << first.out;
+    EXPECT_EQ(first.counts.adopted, 1) << first.out;
+    EXPECT_NE(first.out.find("install-commands: " + std::to_string(first.counts.created) + " created, 1 adopted, "),
+              std::string::npos) << first.out;
     if (links) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(command("old"))));
         EXPECT_TRUE(fs::is_symlink(cmd() / "dotted.x"));
@@ -607,6 +765,7 @@ TEST_P(InstallerTest, AdoptsOnlyItsOwnOnTheFirstRun)
         EXPECT_EQ(first.counts.kept, 1) << first.out;
         EXPECT_EQ(first.counts.removed, 0) << first.out;
     }
+    EXPECT_EQ(run().out.find("adopt"), std::string::npos);
     fs::remove(cmd() / "kept.pl");
     const Outcome second = run(true);
     EXPECT_EQ(second.status, 0) << second.err;
@@ -695,27 +854,131 @@ TEST_P(InstallerTest, RefusesACmdThatIsASymbolicLink)
     EXPECT_FALSE(fs::exists(fs::symlink_status(command("alpha"))));
 }
 
-TEST(CommandRecord, ReadsBackEveryNameItWrote)
+TEST(CommandRecord, ReadsBackEveryEntryItWrote)
 {
-    CommandRecord record;
-    for (const char* name : {"plain", "two words", "back\\slash", "line\nfeed", "\xc3\xbc" "ber", "-dash"})
-        record[name] = {name, std::string(name) == "plain" ? CommandKind::Copy : CommandKind::Link};
-    CommandRecord read;
-    ASSERT_TRUE(parseRecord(formatRecord(record), [](const std::string& n) { return n; }, read));
-    ASSERT_EQ(read.size(), record.size());
-    for (const auto& entry : record) {
-        EXPECT_EQ(read[entry.first].name, entry.second.name);
-        EXPECT_EQ(read[entry.first].kind, entry.second.kind);
+    std::vector<RecordedCommand> written;
+    for (const char* name : {"plain", "two words", "back\\slash", "line\nfeed", "tab\there", "\xc3\xbc" "ber", "-dash"}) {
+        RecordedCommand command;
+        command.name = name;
+        command.kind = CommandKind::Link;
+        command.target = std::string("pl\t\\2 ") + name;
+        written.push_back(command);
     }
+    RecordedCommand copy;
+    copy.name = "copy.exe";
+    copy.kind = CommandKind::Copy;
+    copy.size = 18446744073709551615u;
+    copy.digest = sha256Hex("x");
+    written.push_back(copy);
+    // Entries carried over from an older record: nothing known of what
+    // they were made as.
+    RecordedCommand older;
+    older.name = "older link";
+    written.push_back(older);
+    older.name = "older copy";
+    older.kind = CommandKind::Copy;
+    written.push_back(older);
+
+    std::vector<RecordedCommand> read;
+    ASSERT_TRUE(parseRecord(formatRecord(written), read));
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].name, written[i].name);
+        EXPECT_EQ(read[i].kind, written[i].kind) << read[i].name;
+        EXPECT_EQ(read[i].target, written[i].target) << read[i].name;
+        EXPECT_EQ(read[i].size, written[i].size) << read[i].name;
+        EXPECT_EQ(read[i].digest, written[i].digest) << read[i].name;
+        EXPECT_EQ(read[i].madeAsKnown(), written[i].madeAsKnown()) << read[i].name;
+    }
+
+    // The record of earlier versions: "KIND NAME" lines.
+    ASSERT_TRUE(parseRecord("# install-commands: the commands it made here (KIND NAME a line)\n"
+                            "link a b\\\\c\ncopy d.exe\n",
+                            read));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].name, "a b\\c");
+    EXPECT_EQ(read[1].kind, CommandKind::Copy);
+    EXPECT_FALSE(read[0].madeAsKnown());
+    EXPECT_FALSE(read[1].madeAsKnown());
+
     const std::string header = formatRecord({});
+    const std::string digest = sha256Hex("");
     // Text that is not a record is refused whole, never half taken.
-    for (const std::string& text : {std::string(), std::string("link a\n"), header + "link a\nfile b\n",
-                                    header + "link \n", header + "link a\\x\n", header + "link a\\\n",
-                                    header + "link a/b\n"}) {
-        CommandRecord bad;
-        EXPECT_FALSE(parseRecord(text, [](const std::string& n) { return n; }, bad)) << text;
+    for (const std::string& text :
+         {std::string(), std::string("link\ta\tb\n"), header + "link\ta\tb\nfile\tb\tc\n", header + "link\t\tb\n",
+          header + "link\ta\\x\tb\n", header + "link\ta\\\tb\n", header + "link\ta\n", header + "link a\n",
+          header + "link\ta\tb\tc\n", header + "copy\ta\t12\n", header + "copy\ta\t12 " + digest.substr(1) + "\n",
+          header + "copy\ta\t1x " + digest + "\n", header + "copy\ta\t " + digest + "\n"}) {
+        std::vector<RecordedCommand> bad;
+        EXPECT_FALSE(parseRecord(text, bad)) << text;
         EXPECT_TRUE(bad.empty()) << text;
     }
+}
+
+// Known answers: the standard's examples, and lengths around the block and
+// padding edges (55, 56, 63, 64, 65 bytes), checked against sha256sum.
+TEST(Sha256, GivesTheKnownDigests)
+{
+    const struct {
+        std::string bytes;
+        const char* digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+        {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+        {std::string(63, 'a'), "7d3e74a05d7db15bce4ad9ec0658ea98e3f06eeecf16b4c6fff2da457ddc2f34"},
+        {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+        {std::string(65, 'a'), "635361c48bb9eab14198e76ea8ab7f1a41685d6ad62aa9146d301d4f17eb0ae0"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sha256Hex(c.bytes), c.digest) << c.bytes.size() << " bytes";
+}
+
+TEST(CommandName, TakesOnlyPlainNames)
+{
+    const struct {
+        std::string name;
+        const char* everywhere; // the problem on every system, or nullptr
+        const char* onWindows;  // the problem where Windows reads names, or nullptr
+    } cases[] = {
+        {"tool", nullptr, nullptr},
+        {"two words.exe", nullptr, nullptr},
+        {"\xc3\xbc" "ber", nullptr, nullptr},
+        {"CONSOLE.exe", nullptr, nullptr},
+        {"COM0", nullptr, nullptr},
+        {"LPT10.exe", nullptr, nullptr},
+        {"", "is no file name", "is no file name"},
+        {"..", "is no file name", "is no file name"},
+        {"sub/x", "holds a path separator", "holds a path separator"},
+        {"sub\\x.exe", "holds a path separator", "holds a path separator"},
+        {std::string("keep\0junk", 9), "holds a control character", "holds a control character"},
+        {"line\nfeed", "holds a control character", "holds a control character"},
+        {"del\x7f", "holds a control character", "holds a control character"},
+        {"name:stream", nullptr, "names a stream (it holds a colon)"},
+        {"a*b", nullptr, "holds a character Windows does not take in file names"},
+        {"trail.", nullptr, "ends in a dot or a blank"},
+        {"trail ", nullptr, "ends in a dot or a blank"},
+        {"\xff" "bad", nullptr, "is not valid UTF-8"},
+        {"\xed\xa0\x80", nullptr, "is not valid UTF-8"}, // a surrogate
+        {"\xc0\xaf", nullptr, "is not valid UTF-8"},     // an overlong "/"
+        {"CON", nullptr, "is a reserved device name on Windows"},
+        {"con.exe", nullptr, "is a reserved device name on Windows"},
+        {"Nul.tar.gz", nullptr, "is a reserved device name on Windows"},
+        {"AUX .exe", nullptr, "is a reserved device name on Windows"},
+        {"prn", nullptr, "is a reserved device name on Windows"},
+        {"COM1.exe", nullptr, "is a reserved device name on Windows"},
+        {"lpt9", nullptr, "is a reserved device name on Windows"},
+        {"CONOUT$.exe", nullptr, "is a reserved device name on Windows"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(commandNameProblem(c.name, false), c.everywhere ? c.everywhere : "") << printableName(c.name);
+        EXPECT_EQ(commandNameProblem(c.name, true), c.onWindows ? c.onWindows : "") << printableName(c.name);
+    }
+    EXPECT_EQ(printableName(std::string("a\0b\n\xff\\ \xc3\xbc", 9)), "a\\x00b\\x0a\\xff\\ \xc3\xbc");
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The record of what the installer made in one cmd/ directory: a small text
-// file beside the commands. Only what it names is ever pruned or removed,
-// so hand-made files, links, copies and backups stay whatever they hold.
+// file beside the commands. Only what it names, and only while it is still
+// as made, is ever pruned or removed, so hand-made files, links, copies and
+// backups stay whatever they hold.
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 enum class CommandKind { Link, Copy };
 
@@ -14,48 +16,25 @@ inline constexpr char lockFileName[] = ".perllauncher-commands.lock";
 
 struct RecordedCommand {
     std::string name; // the file name as made
-    CommandKind kind;
+    CommandKind kind = CommandKind::Link;
+    // What it was made as: a link's text (the launcher file it leads to), a
+    // copy's size and SHA-256. Empty for an entry of an older record, which
+    // did not keep them.
+    std::string target;
+    std::uint64_t size = 0;
+    std::string digest;
+
+    bool madeAsKnown() const { return kind == CommandKind::Link ? !target.empty() : !digest.empty(); }
 };
 
-// Commands by name key (see nameKey: case-blind on Windows).
-using CommandRecord = std::map<std::string, RecordedCommand>;
+// The file's text: a header line, then one line a command, its kind, name
+// and what it was made as, separated by tabs; in a name or link text a
+// backslash is written "\\", a tab "\t" and a line feed "\n". What an
+// entry of an older record was made as stays unknown: empty.
+std::string formatRecord(const std::vector<RecordedCommand>& commands);
 
-// The file's text: a header line, then one "KIND NAME" line a command, in
-// which a backslash is written "\\" and a line feed "\n".
-std::string formatRecord(const CommandRecord& record);
-
-// Reads the text back, with keys made by keyOf. False (and an empty record)
-// when the text is not a record.
-template <typename KeyOf>
-bool parseRecord(const std::string& text, KeyOf keyOf, CommandRecord& record);
-
-bool parseRecordLine(const std::string& line, RecordedCommand& command);
-bool isRecordHeader(const std::string& line);
-
-template <typename KeyOf>
-bool parseRecord(const std::string& text, KeyOf keyOf, CommandRecord& record)
-{
-    record.clear();
-    std::size_t start = 0;
-    bool first = true;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (first) {
-            first = false;
-            if (!isRecordHeader(line))
-                return false;
-            continue;
-        }
-        RecordedCommand command;
-        if (!parseRecordLine(line, command)) {
-            record.clear();
-            return false;
-        }
-        record[keyOf(command.name)] = command;
-    }
-    return !first;
-}
+// Reads the text back: this version's record, or an older one ("KIND NAME"
+// lines, nothing known of what each was made as). False (and no commands)
+// when the text is not a record. Names are taken as written: which of them
+// count is the caller's to judge.
+bool parseRecord(const std::string& text, std::vector<RecordedCommand>& commands);

@@ -66,11 +66,14 @@ ReadEnd readRegularFile(const Directory& directory, const std::string& name, boo
                         std::string& bytes, unsigned& mode, FsError& error);
 
 // Writes bytes into a new file under a fresh, unpredictable scratch name
-// (created exclusively, never through a link) with the given permission bits.
+// (created exclusively, never through a link) with the given permission bits,
+// and has them reach the disk before it returns.
 FsError writeScratchFile(const Directory& directory, const std::string& bytes, unsigned mode, std::string& name);
 // Makes a symbolic link holding text under a fresh scratch name.
 FsError linkScratch(const Directory& directory, const std::string& text, std::string& name);
-// Puts the scratch entry in name's place in one step. On Windows a file in
+// Puts the scratch entry in name's place in one step, and has the directory
+// reach the disk, so that after a power loss the name holds the old file or
+// the new one, whole. On Windows a file in
 // use is renamed aside first (setAside then names it) and removed as soon
 // as the system allows.
 FsError replaceEntry(const Directory& directory, const std::string& scratch, const std::string& name,
@@ -82,6 +85,12 @@ FsError removeEntry(const Directory& directory, const std::string& name, std::st
 // use: a run that was cut off may have left them, and the next one removes
 // them.
 bool isScratchName(const std::string& name);
+// True when the system reads file names as Windows does (streams, devices,
+// trailing dots and blanks).
+bool namesFollowWindowsRules();
+// True when the full path of name in directory is longer than programs can
+// use where long paths are not enabled (Windows: 259 characters).
+bool needsLongPaths(const Directory& directory, const std::string& name);
 // True when the file system takes name as one file name.
 bool nameFits(const Directory& directory, const std::string& name);
 // Why this process could not create files in directory, or success.
@@ -99,14 +108,10 @@ using DirectoryLock = std::unique_ptr<LockState, LockRelease>;
 enum class LockEnd { Taken, TimedOut, Failed };
 // Takes the installer's lock in directory: a file that only this user can
 // open. While another run holds it, calls waiting once and tries again
-// until waitSeconds have passed.
+// until waitSeconds have passed. The file is never removed: a run waiting on
+// a removed file would take a lock that no later run sees.
 LockEnd lockDirectory(const Directory& directory, const std::string& lockName, int waitSeconds,
                       const std::function<void()>& waiting, DirectoryLock& lock, FsError& error);
-
-// Gives the lock up and removes its file, for a run that empties cmd/ (the
-// package's removal). A run still waiting for it then takes a file that is
-// gone, which no longer matters once nothing is left to work on.
-void retireLock(const Directory& directory, const std::string& lockName, DirectoryLock& lock);
 
 // When root works in a directory that another user owns or can write, the
 // run either becomes that directory's owner (note then says so) or is

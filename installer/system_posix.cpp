@@ -236,6 +236,8 @@ FsError writeScratchFile(const Directory& directory, const std::string& bytes, u
     FsError error = writeAll(fd, bytes);
     if (!error && fchmod(fd, mode & 0777) != 0)
         error = lastError();
+    if (!error && fsync(fd) != 0)
+        error = lastError();
     if (close(fd) != 0 && !error)
         error = lastError();
     if (error)
@@ -256,11 +258,16 @@ FsError linkScratch(const Directory& directory, const std::string& text, std::st
 
 FsError replaceEntry(const Directory& directory, const std::string& scratch, const std::string& name, std::string&)
 {
-    if (renameat(directory->fd, scratch.c_str(), directory->fd, name.c_str()) == 0)
-        return {};
-    const FsError error = lastError();
-    unlinkat(directory->fd, scratch.c_str(), 0);
-    return error;
+    if (renameat(directory->fd, scratch.c_str(), directory->fd, name.c_str()) != 0) {
+        const FsError error = lastError();
+        unlinkat(directory->fd, scratch.c_str(), 0);
+        return error;
+    }
+    // A file system that cannot sync a directory (EINVAL) writes it as it
+    // goes.
+    if (fsync(directory->fd) != 0 && errno != EINVAL)
+        return lastError();
+    return {};
 }
 
 FsError removeEntry(const Directory& directory, const std::string& name, std::string&)
@@ -271,6 +278,16 @@ FsError removeEntry(const Directory& directory, const std::string& name, std::st
 bool isScratchName(const std::string& name)
 {
     return name.compare(0, sizeof scratchPrefix - 1, scratchPrefix) == 0;
+}
+
+bool namesFollowWindowsRules()
+{
+    return false;
+}
+
+bool needsLongPaths(const Directory&, const std::string&)
+{
+    return false;
 }
 
 bool nameFits(const Directory& directory, const std::string& name)
@@ -289,62 +306,94 @@ std::string nameKey(const std::string& name)
     return name;
 }
 
+namespace {
+
+// True while the file at lockName is the one fd holds open: not removed or
+// replaced since (as an older installer's --remove-all did).
+bool stillAtItsName(const Directory& directory, const std::string& lockName, int fd)
+{
+    struct stat held;
+    struct stat named;
+    return fstat(fd, &held) == 0 && fstatat(directory->fd, lockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+} // namespace
+
 LockEnd lockDirectory(const Directory& directory, const std::string& lockName, int waitSeconds,
                       const std::function<void()>& waiting, DirectoryLock& lock, FsError& error)
 {
-    // Only this user can open the lock file (0600, never through a link),
-    // so no one else can hold it, whatever they can read.
-    errno = 0;
-    const int fd = openat(directory->fd, lockName.c_str(),
-                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) {
-        error = lastError();
-        return LockEnd::Failed;
-    }
-    struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = errno != 0 ? lastError() : FsError{EINVAL};
-        close(fd);
-        return LockEnd::Failed;
-    }
     // A steady clock: the wait is as long as the message says, whatever
     // the wall clock does meanwhile.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
     bool told = false;
-    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR) {
+    for (;;) {
+        // Only this user can open the lock file (0600, never through a
+        // link), so no one else can hold it, whatever they can read.
+        errno = 0;
+        const int fd = openat(directory->fd, lockName.c_str(),
+                              O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0) {
             error = lastError();
+            return LockEnd::Failed;
+        }
+        struct stat status;
+        if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            error = errno != 0 ? lastError() : FsError{EINVAL};
             close(fd);
             return LockEnd::Failed;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            close(fd);
-            return LockEnd::TimedOut;
+        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                error = lastError();
+                close(fd);
+                return LockEnd::Failed;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                close(fd);
+                return LockEnd::TimedOut;
+            }
+            if (!told) {
+                waiting();
+                told = true;
+            }
+            usleep(100 * 1000);
         }
-        if (!told) {
-            waiting();
-            told = true;
+        // A file removed while this run waited for it locks nothing that
+        // the next run sees: start again with the file now at the name.
+        if (stillAtItsName(directory, lockName, fd)) {
+            lock.reset(new LockState{fd});
+            return LockEnd::Taken;
         }
-        usleep(100 * 1000);
+        close(fd);
     }
-    lock.reset(new LockState{fd});
-    return LockEnd::Taken;
-}
-
-void retireLock(const Directory& directory, const std::string& lockName, DirectoryLock& lock)
-{
-    if (lock)
-        unlinkat(directory->fd, lockName.c_str(), 0);
-    lock.reset();
 }
 
 namespace {
 
-// True when the directory's access control list lets a named user or group
-// other than root write in it: the mode bits alone do not show such grants.
-// The list is the kernel's extended attribute: a 4-byte version, then
-// entries of a 16-bit tag, 16-bit permissions and a 32-bit id.
-bool aclLetsOthersWrite(int fd)
+// True when group 0 has members besides root: users it lists, or users
+// whose own group it is. Its write permission then lets others write.
+bool rootGroupHasOthers()
+{
+    if (const group* entry = getgrgid(0))
+        for (char** member = entry->gr_mem; member && *member; ++member)
+            if (std::strcmp(*member, "root") != 0)
+                return true;
+    bool others = false;
+    setpwent();
+    while (const passwd* user = getpwent())
+        if (user->pw_gid == 0 && user->pw_uid != 0)
+            others = true;
+    endpwent();
+    return others;
+}
+
+// True when the directory's access control list lets a named user other
+// than root, or a named group with members besides root, write in it: the
+// mode bits alone do not show such grants. The list is the kernel's
+// extended attribute: a 4-byte version, then entries of a 16-bit tag,
+// 16-bit permissions and a 32-bit id.
+bool aclLetsOthersWrite(int fd, bool rootGroupWrites)
 {
     unsigned char list[4096];
     const ssize_t size = fgetxattr(fd, "system.posix_acl_access", list, sizeof list);
@@ -362,7 +411,8 @@ bool aclLetsOthersWrite(int fd)
         const unsigned tag = field16(at);
         if (tag == tagMask)
             mask = field16(at + 2);
-        else if ((tag == tagUser || tag == tagGroup) && field32(at + 4) != 0 && (field16(at + 2) & permissionWrite))
+        else if ((tag == tagUser || tag == tagGroup) && (field16(at + 2) & permissionWrite)
+                 && (field32(at + 4) != 0 || (tag == tagGroup && rootGroupWrites)))
             named = true;
     }
     return named && (mask & permissionWrite);
@@ -382,10 +432,11 @@ Privilege dropPrivilegeFor(const Directory& directory, const std::string& shownP
     }
     if (status.st_uid == 0) {
         // Root's own directory: safe unless someone besides root may write
-        // in it (a group other than root's, or everyone), and then no one
-        // owner can stand in for root.
-        const bool groupWrites = (status.st_mode & S_IWGRP) && status.st_gid != 0;
-        const bool aclWrites = aclLetsOthersWrite(directory->fd);
+        // in it (a group with members besides root, or everyone), and then
+        // no one owner can stand in for root.
+        const bool rootGroupWrites = rootGroupHasOthers();
+        const bool groupWrites = (status.st_mode & S_IWGRP) && (status.st_gid != 0 || rootGroupWrites);
+        const bool aclWrites = aclLetsOthersWrite(directory->fd, rootGroupWrites);
         if (!groupWrites && !(status.st_mode & S_IWOTH) && !aclWrites)
             return Privilege::Unchanged;
         char mode[8];

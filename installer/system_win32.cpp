@@ -11,6 +11,7 @@
 #include <io.h>
 #include <random>
 #include <shellapi.h>
+#include <stdexcept>
 
 struct DirectoryState {
     std::wstring path; // "\\?\" form, without a trailing separator
@@ -25,14 +26,28 @@ namespace {
 
 constexpr char scratchPrefix[] = ".install-commands-";
 
+// The installer's text is UTF-8 whatever the code page. A conversion either
+// carries every character or fails: a name changed on the way (an unpaired
+// surrogate made U+FFFD) would be another file.
+bool toWide(const std::string& text, std::wstring& result)
+{
+    result.clear();
+    if (text.empty())
+        return true;
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+    if (length <= 0)
+        return false;
+    result.resize(static_cast<std::size_t>(length));
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, &result[0], length) == length;
+}
+
 std::wstring wide(const std::string& text)
 {
-    if (text.empty())
-        return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &result[0], length);
+    std::wstring result;
+    if (!toWide(text, result))
+        throw std::runtime_error("cannot convert a name from UTF-8 to UTF-16 (it is not valid UTF-8): error "
+                                 + std::to_string(GetLastError()));
     return result;
 }
 
@@ -40,10 +55,15 @@ std::string narrow(const wchar_t* text, std::size_t size)
 {
     if (size == 0)
         return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
+    const int wideSize = static_cast<int>(size);
+    const int length =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, wideSize, nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), &result[0], length, nullptr, nullptr);
+    if (length <= 0
+        || WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, wideSize, &result[0], length, nullptr, nullptr)
+            != length)
+        throw std::runtime_error("cannot convert a name from UTF-16 to UTF-8 (it holds an unpaired surrogate): error "
+                                 + std::to_string(GetLastError()));
     return result;
 }
 
@@ -340,6 +360,8 @@ FsError writeScratchFile(const Directory& directory, const std::string& bytes, u
             error = lastError();
         done += written;
     }
+    if (!error && !FlushFileBuffers(handle))
+        error = lastError();
     if (!CloseHandle(handle) && !error)
         error = lastError();
     if (error)
@@ -358,12 +380,13 @@ FsError replaceEntry(const Directory& directory, const std::string& scratch, con
     const std::wstring from = child(directory, scratch);
     const std::wstring to = child(directory, name);
     FsError error;
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    // Write-through: the rename is on the disk when the call returns.
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = lastError();
         // A program that runs, or a file someone holds open with delete
         // sharing, cannot be overwritten but can be renamed aside.
         if (inUse(static_cast<DWORD>(error.code)) && !setAsideInUse(directory, name, setAside))
-            error = MoveFileExW(from.c_str(), to.c_str(), 0) ? FsError{} : lastError();
+            error = MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? FsError{} : lastError();
     }
     if (error)
         DeleteFileW(from.c_str());
@@ -383,6 +406,19 @@ FsError removeEntry(const Directory& directory, const std::string& name, std::st
 bool isScratchName(const std::string& name)
 {
     return nameKey(name).compare(0, sizeof scratchPrefix - 1, nameKey(scratchPrefix)) == 0;
+}
+
+bool namesFollowWindowsRules()
+{
+    return true;
+}
+
+bool needsLongPaths(const Directory& directory, const std::string& name)
+{
+    // The path as programs see it: without "\\?\" ("\\?\UNC\" stands for "\\").
+    const std::wstring& path = directory->path;
+    const std::size_t prefix = path.compare(0, 8, L"\\\\?\\UNC\\") == 0 ? 6 : path.compare(0, 4, L"\\\\?\\") == 0 ? 4 : 0;
+    return path.size() - prefix + 1 + wide(name).size() > MAX_PATH - 1;
 }
 
 bool nameFits(const Directory&, const std::string& name)
@@ -406,16 +442,16 @@ std::string nameKey(const std::string& name)
 LockEnd lockDirectory(const Directory& directory, const std::string& lockName, int waitSeconds,
                       const std::function<void()>& waiting, DirectoryLock& lock, FsError& error)
 {
-    // The lock is a hidden file that only one process can have open, gone
-    // when its holder closes it. A file being deleted by its last holder
-    // refuses access for a moment; a busy one refuses sharing.
+    // The lock is a hidden file that only one process can have open; it
+    // stays when its holder closes it. A file being deleted (by an older
+    // installer, which removed it) refuses access for a moment; a busy one
+    // refuses sharing.
     const std::wstring path = child(directory, lockName);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
     bool told = false;
     for (;;) {
         const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                          FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE
-                                              | FILE_FLAG_OPEN_REPARSE_POINT,
+                                          FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT,
                                           nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             lock.reset(new LockState{handle});
@@ -432,12 +468,6 @@ LockEnd lockDirectory(const Directory& directory, const std::string& lockName, i
         }
         Sleep(100);
     }
-}
-
-void retireLock(const Directory&, const std::string&, DirectoryLock& lock)
-{
-    // The lock file goes when its handle closes.
-    lock.reset();
 }
 
 Privilege dropPrivilegeFor(const Directory&, const std::string&, std::string&, std::string&)
@@ -517,7 +547,9 @@ bool writeText(std::FILE* stream, const std::string& text)
         return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     // A console shows characters, whatever its code page.
     std::fflush(stream);
-    const std::wstring characters = wide(text);
+    std::wstring characters;
+    if (!toWide(text, characters))
+        return false;
     const wchar_t* next = characters.data();
     DWORD left = static_cast<DWORD>(characters.size());
     while (left > 0) {

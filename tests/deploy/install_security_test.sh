@@ -4,8 +4,9 @@
 # name the installer uses and swaps cmd/ for a link: no file outside cmd/
 # may change. Then the lock: another user can neither hold it nor hang a
 # run, a run waits for the bound and says so; a cmd/ others may write is
-# refused; an unreadable script directory prunes nothing; a lost standard
-# output fails the run. Needs root (CI runs as root).
+# refused, also one that group 0 may write while it has other members; an
+# unreadable script directory prunes nothing, an unreadable command fails
+# the run; a lost standard output fails the run. Needs root (CI runs as root).
 #   install_security_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -235,6 +236,62 @@ check "and nothing is pruned either" test -L "$suite/cmd/shared" -a -L "$suite/c
 out=$("${as_nobody[@]}" "$install" --prune "$root" "$suite" 2>&1)
 check "once it can be read, only the command whose script went is pruned" \
   test "$(grep '^removed' <<<"$out")" = "removed: $suite/cmd/s40 (its script has gone)"
+
+# A command that cannot be read may be anything: the run fails, names it,
+# and the record keeps it.
+rm -f "$suite/cmd/s39"
+printf 'root only\n' > "$suite/cmd/s39"
+chmod 000 "$suite/cmd/s39"
+set +e
+out=$("${as_nobody[@]}" "$install" "$root" "$suite" 2>&1); status=$?
+rm -f "$suite/cmd/s39.pl"
+pruned=$("${as_nobody[@]}" "$install" --prune "$root" "$suite" 2>&1); pruned_status=$?
+set -e
+check "an unreadable command fails the run" test $status -eq 1 -a $pruned_status -eq 1
+check "naming it and the reason" grep -q -F "cannot read $suite/cmd/s39: Permission denied" <<<"$out"
+check "counted as failed" grep -q "install-commands: .*, 1 failed" <<<"$out"
+check "--prune leaves it" test "$(cat "$suite/cmd/s39")" = "root only"
+check "and its record entry stays" grep -q -x -F "$(printf 'link\ts39\tperllauncher')" "$suite/cmd/.perllauncher-commands"
+rm -f "$suite/cmd/s39"
+"${as_nobody[@]}" "$install" --prune "$root" "$suite" >/dev/null
+check "once it is gone, so is its entry" fails grep -q -F "$(printf '\ts39\t')" "$suite/cmd/.perllauncher-commands"
+
+# A root-owned cmd/ that group 0 may write is safe only while group 0 has no
+# members besides root: listed in /etc/group, or users whose own group it
+# is. Each case runs with such a member in a private mount namespace.
+grouped=$work/grouped
+mkdir -p "$grouped/cmd"
+: > "$grouped/cmd/tool.pl"
+chgrp root "$grouped/cmd"
+if [ -z "$(getent group root | cut -d: -f4)" ] && [ -z "$(awk -F: '$4 == 0 && $3 != 0' /etc/passwd)" ]; then
+  chmod 0775 "$grouped/cmd"
+  out=$("$install" --dry-run "$root" "$grouped" 2>&1)
+  check "a cmd/ of group root that only root is in is accepted" grep -q -F "would create: $grouped/cmd/tool" <<<"$out"
+fi
+if unshare --mount true 2>/dev/null; then
+  sed 's/^root:\([^:]*\):0:.*/root:\1:0:nobody/' /etc/group > "$work/group"
+  sed 's/^nobody:\([^:]*\):\([0-9]*\):[0-9]*:/nobody:\1:\2:0:/' /etc/passwd > "$work/passwd"
+  for case in "group 0775" "passwd 0775" "group acl"; do
+    read -r file how <<<"$case"
+    if [ "$how" = acl ]; then
+      chmod 0755 "$grouped/cmd"
+      setfacl -m g:root:rwx "$grouped/cmd"
+    else
+      setfacl -b "$grouped/cmd"
+      chmod "$how" "$grouped/cmd"
+    fi
+    set +e
+    out=$(unshare --mount bash -c 'mount --bind "$1" "/etc/$2" && exec "$3" "$4" "$5"' _ \
+      "$work/$file" "$file" "$install" "$root" "$grouped" 2>&1); status=$?
+    set -e
+    check "with another member of group 0 ($file), a cmd/ it may write ($how) is refused" test $status -eq 1
+    check "with the reason ($file, $how)" \
+      grep -q -F "refusing to work as root in $grouped/cmd: users other than root can write in it" <<<"$out"
+    check "and nothing is made ($file, $how)" test ! -e "$grouped/cmd/tool" -a ! -L "$grouped/cmd/tool"
+  done
+else
+  echo "skipped: group 0 with other members (no private mount namespace)"
+fi
 
 # Standard output that cannot be written fails the run.
 set +e

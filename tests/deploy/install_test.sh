@@ -2,7 +2,8 @@
 # cmake --install into a staging root, then the installed command installer
 # on it, and the commands it made run for real with Perl as the interpreter:
 # first install, a second run, an upgrade of the launcher, pruning, a
-# script name with a blank, and a suite whose target is not its root.
+# script name with a blank, a suite whose target is not its root, and runs
+# at once (the lock, also across a --remove-all).
 #   install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -122,6 +123,42 @@ for pid in "${pids[@]}"; do wait "$pid" || crowd_failed=$((crowd_failed + 1)); d
 check "four installers at once all succeed" test $crowd_failed -eq 0
 check "and every command is there" test "$(find "$crowd/cmd" -maxdepth 1 -type l -name 's[0-9]*' | wc -l)" -eq 60
 check "no temporary file is left" test -z "$(find "$crowd/cmd" -name '*.install-commands-new')"
+
+# The lock file stays, even when --remove-all empties cmd/: a run that
+# opened it while another held it must still keep out the runs after it.
+race="$work/race"
+mkdir -p "$race/cmd"
+printf '1;\n' > "$race/cmd/r.pl"
+"$install" "$root" "$race" >/dev/null
+race_lock=$race/cmd/.perllauncher-commands.lock
+exec 9<>"$race_lock"                                 # a second run has opened the lock ...
+"$install" --remove-all "$root" "$race" >/dev/null   # ... while the first one empties cmd/
+check "--remove-all leaves the lock file" test -f "$race_lock"
+flock -n 9                                           # the second run now holds it
+set +e
+race_out=$(INSTALL_COMMANDS_LOCK_WAIT=1 "$install" "$root" "$race" 2>&1); race_status=$?
+set -e
+exec 9>&-
+check "a third run waits for the second and gives up" \
+  test $race_status -eq 1 -a -n "$(grep -F "gave up after 1 s waiting for $race_lock" <<<"$race_out")"
+check "having made nothing meanwhile" test ! -e "$race/cmd/r" -a ! -L "$race/cmd/r"
+# A lock file removed while a run waited on it (as --remove-all of earlier
+# versions did) is taken again at its name: the run then waits for whoever
+# holds the file there now.
+exec 9<>"$race_lock"
+flock 9
+INSTALL_COMMANDS_LOCK_WAIT=60 "$install" "$root" "$race" >"$work/late.out" 2>&1 9>&- &
+late=$!
+for _ in $(seq 1 200); do grep -q "waiting for" "$work/late.out" && break; sleep 0.1; done
+rm "$race_lock"
+exec 8<>"$race_lock"
+flock 8
+exec 9>&-
+sleep 1
+check "a run whose lock file was removed waits for the one now at its name" kill -0 $late
+exec 8>&-
+wait $late && late_status=0 || late_status=$?
+check "and finishes once that is free" test $late_status -eq 0 -a -L "$race/cmd/r"
 
 echo "install test: $failures failures"
 [ $failures -eq 0 ]

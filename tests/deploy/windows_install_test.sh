@@ -5,7 +5,8 @@
 # then what Windows users meet: a root with characters beyond ASCII and one
 # longer than 260 characters, a command in use during an upgrade (held open
 # by hold_file), a native program copied over a command, names in another
-# case, and the installer's own manifest and version resource.
+# case, scripts named after devices, and the installer's own manifest and
+# version resource.
 #   windows_install_test.sh BUILD_DIR SOURCE_DIR HOLD_FILE_EXE
 set -euo pipefail
 build=$1 source=$2 hold=$3
@@ -104,7 +105,9 @@ crowd_failed=0
 for pid in "${pids[@]}"; do wait "$pid" || crowd_failed=$((crowd_failed + 1)); done
 check "three installers at once all succeed" test $crowd_failed -eq 0
 check "and every command is there" test "$(find "$crowd/cmd" -maxdepth 1 -name 's[0-9]*.exe' | wc -l)" -eq 20
-check "no lock or temporary file is left" test -z "$(find "$crowd/cmd" -name '.*' ! -name .perllauncher-commands)"
+check "no temporary file is left" \
+  test -z "$(find "$crowd/cmd" -name '.*' ! -name .perllauncher-commands ! -name .perllauncher-commands.lock)"
+check "and the lock file stays" test -f "$crowd/cmd/.perllauncher-commands.lock"
 cp "$root/cmd/perllauncher.exe" "$root/cmd/perllauncher.bak.exe"
 batch "$install --prune \"$(win "$root")\"" >/dev/null
 check "--prune keeps a backup copy of the launcher" test -f "$root/cmd/perllauncher.bak.exe"
@@ -143,6 +146,19 @@ check "Explorer's copy and a backup stay" test -f "$root/cmd/perllauncher - Copy
 out=$(batch "$install \"$(win "$root")\"") && status=0 || status=$?
 check "and the next run still finds the launcher" test $status -eq 0
 mv "$root/cmd/PerlLauncher.exe" "$root/cmd/perllauncher.exe"
+
+# A script whose command would be a device name gets none.
+: > "$root/cmd/CON.pl"
+: > "$root/cmd/com1.pl"
+: > "$root/cmd/Nul.pl"
+out=$(batch "$install \"$(win "$root")\"") && status=0 || status=$?
+for name in CON com1 Nul; do
+  check "$name.pl is left alone with the reason" grep -q -F \
+    "left alone: $(win "$root/cmd/$name.pl") (its command's name $name.exe is a reserved device name on Windows)" <<<"$out"
+  check "and gets no command" test ! -e "$root/cmd/$name.exe"
+done
+check "and the run succeeds" test $status -eq 0
+rm "$root/cmd/CON.pl" "$root/cmd/com1.pl" "$root/cmd/Nul.pl"
 
 # A native program copied over one command changes no other.
 launcher_sum=$(md5sum <"$root/cmd/perllauncher.exe")
@@ -191,6 +207,10 @@ for place in "$work/Müller Łukasz 日本" "$work/$(printf 'long%.0s' $(seq 1 4
   check "a root of ${#place} characters like ${place:${#work}+1:12}... works" test $status -eq 0
   check "and its commands are made" cmp -s "$place/suite/cmd/wide.exe" "$place/suite/cmd/perllauncher.exe"
   check "and named in the report" grep -q -F "created: $(win "$place/suite/cmd/wide.exe") (copy)" <<<"$out"
+  made=$(win "$place/suite/cmd/wide.exe")
+  warned=$(grep -c -F "warning: $made is longer than 259 characters: it runs only where long paths are enabled" <<<"$out" || true)
+  check "a path of ${#made} characters is said to need long paths only when it does" \
+    test "$warned" -eq "$([ ${#made} -gt 259 ] && echo 1 || echo 0)"
 done
 
 # A console gets characters, not the bytes of their UTF-8 form.
