@@ -125,7 +125,8 @@ LaunchOutcome runLaunchPlan(const Installation& where, const RunOptions& how, Me
         return LaunchOutcome::launcher(status);
 
     OwnedArgVector vector;
-    bool interpreter = platformIsRegularFile(interpreterPath.get());
+    // An interpreter that the search along PATH found needs no second test.
+    bool interpreter = where.interpreterFound || platformIsRegularFile(interpreterPath.get());
     if (!interpreter && refusedForLength(interpreterPath.get(), say))
         return LaunchOutcome::reportedFailure(Status::NotStarted);
     status = interpreter ? buildInterpreterItems(where, interpreterPath.get(), vector, say)
