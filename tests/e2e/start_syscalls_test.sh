@@ -39,10 +39,10 @@ start_path_calls() {
   local dir=$1 path=$2 command=$3
   local status=0
   (cd "$dir" && KORVUNDIR=$root PATH=$path "$strace" -qq -o "$work/trace" \
-    -e trace=%file,getcwd,poll,vfork,clone,clone3,fork "$command" a b) || status=$?
+    -e trace=%file,getcwd,poll,vfork,clone,clone3,fork "$command" a b 2>"$work/stderr") || status=$?
   if [ "$status" -ne 7 ]; then
     echo "FAIL: the launcher ended with $status, not the interpreter's 7" >&2
-    cat "$work/trace" >&2
+    cat "$work/stderr" "$work/trace" >&2
     return 1
   fi
   awk '
