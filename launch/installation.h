@@ -11,6 +11,7 @@ struct Installation {
     OwnedString targetDirectory;      // ORLTGT, given or derived
     bool targetDerived = false;       // derived from the cmd directory: exported for the script
     OwnedString interpreterDirectory; // ORLEMBIN, given, found or defaulted
+    bool interpreterFound = false;    // found along PATH: the interpreter there is known to be a file
     OwnedString scriptsDirectory;     // <root>\lib\scripts, verbatim
     OwnedString perlLibDirectory;     // short form of <root>\lib\perl
     Product product = Product::Korvun; // selects the identity label

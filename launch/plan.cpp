@@ -129,7 +129,8 @@ LaunchOutcome runLaunchPlan(const Installation& where, const RunOptions& how, Me
 
     OwnedArgVector vector;
     OwnedString refused;
-    bool interpreter = platformIsRegularFile(interpreterPath.get());
+    // An interpreter that the search along PATH found needs no second test.
+    bool interpreter = where.interpreterFound || platformIsRegularFile(interpreterPath.get());
     if (!interpreter && platformPathTooLong(interpreterPath.get()))
         return refusedForLength(std::move(interpreterPath));
     status = interpreter ? buildInterpreterItems(where, interpreterPath.get(), vector, refused)

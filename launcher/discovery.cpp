@@ -123,8 +123,9 @@ Status linkTargetPath(const char* linkDirectory, const char* target, OwnedString
 
 // From the path where the launcher was found along its chain of symbolic
 // links: the first directory named "cmd" on it, else the directory where it
-// was found.
-Status cmdDirectoryAlongLinks(const char* found, OwnedString& cmdDirectory)
+// was found. foundDirectory is the absolute directory of found, already
+// made by the caller.
+Status cmdDirectoryAlongLinks(const char* found, OwnedString foundDirectory, OwnedString& cmdDirectory)
 {
     cmdDirectory.reset();
     OwnedString foundIn;
@@ -132,7 +133,10 @@ Status cmdDirectoryAlongLinks(const char* found, OwnedString& cmdDirectory)
     Status status = stringDuplicate(current, found);
     for (int hop = 0; status == Status::Ok && current && hop <= maximumLinkHops; ++hop) {
         OwnedString directory;
-        status = platformAbsoluteDirectory(current.get(), directory);
+        if (hop == 0)
+            directory = std::move(foundDirectory);
+        else
+            status = platformAbsoluteDirectory(current.get(), directory);
         if (status != Status::Ok || !directory)
             break;
         if (isNamedCmd(directory.get())) {
@@ -156,6 +160,28 @@ Status cmdDirectoryAlongLinks(const char* found, OwnedString& cmdDirectory)
     return Status::Ok;
 }
 
+// Whether found (its absolute directory beside it, or null) is the running
+// image. The absolute path spelt as the image's resolved path needs no file
+// test; only a path through links or another name is compared file to file.
+Status leadsToImage(const char* found, const char* foundDirectory, const char* image, bool& same)
+{
+    same = std::strcmp(found, image) == 0;
+    if (same)
+        return Status::Ok;
+    if (foundDirectory) {
+        OwnedString absolute;
+        Status status = stringDuplicate(absolute, foundDirectory);
+        if (status == Status::Ok)
+            status = stringAppendPath(absolute, fileNameComponent(found), platformPathRules());
+        if (status != Status::Ok)
+            return status;
+        same = std::strcmp(absolute.get(), image) == 0;
+    }
+    if (!same)
+        same = platformSameFile(found, image);
+    return Status::Ok;
+}
+
 // The launcher's own directory. Where the running image names the launcher
 // (Windows) it is the image's directory. Otherwise argument 0 is searched
 // as the system would have searched it and must lead to the running image
@@ -169,12 +195,18 @@ Status resolveCmdDirectory(const char* argument0, const char* image, const char*
         return directoryOf(image, cmdDirectory);
     OwnedString found;
     Status status = findExecutable(argument0, path, Searcher::Caller, found);
-    if (status == Status::Ok && found && image && std::strcmp(found.get(), image) != 0 &&
-        !platformSameFile(found.get(), image))
-        found.reset();
+    OwnedString foundDirectory;
+    if (status == Status::Ok && found)
+        status = platformAbsoluteDirectory(found.get(), foundDirectory);
+    if (status == Status::Ok && found && image) {
+        bool same = false;
+        status = leadsToImage(found.get(), foundDirectory.get(), image, same);
+        if (!same)
+            found.reset();
+    }
     OwnedString directory;
     if (status == Status::Ok && found) {
-        status = cmdDirectoryAlongLinks(found.get(), directory);
+        status = cmdDirectoryAlongLinks(found.get(), std::move(foundDirectory), directory);
     } else if (status == Status::Ok && image) {
         status = platformAbsoluteDirectory(image, directory);
         if (status == Status::Ok && directory && !isNamedCmd(directory.get()))
@@ -204,8 +236,11 @@ Status belowRoot(const char* root, const char* const* parts, OwnedString& path)
     return status;
 }
 
-Status resolveInterpreterDirectory(const LauncherEnvironment& environment, OwnedString& directory)
+// found: the directory came from the search along PATH, which has already
+// seen the interpreter there as an executable file.
+Status resolveInterpreterDirectory(const LauncherEnvironment& environment, OwnedString& directory, bool& found)
 {
+    found = false;
     // An empty value counts as unset, as for KORVUNDIR.
     const char* given = environment.interpreter;
     if (given && *given)
@@ -214,6 +249,7 @@ Status resolveInterpreterDirectory(const LauncherEnvironment& environment, Owned
     Status status = buildFilePath(name, layout::interpreterName, platformExecutableSuffix(), nullptr, platformPathRules());
     if (status == Status::Ok)
         status = findExecutableDirectory(name.get(), environment.path, directory);
+    found = directory != nullptr;
     if (status != Status::Ok || directory)
         return status;
     OwnedString built;
@@ -319,7 +355,7 @@ Status resolveInstallation(const char* argument0, const char* image, const Launc
     if (status == Status::Ok)
         status = stringDuplicate(where.root, environment.root);
     if (status == Status::Ok)
-        status = resolveInterpreterDirectory(environment, where.interpreterDirectory);
+        status = resolveInterpreterDirectory(environment, where.interpreterDirectory, where.interpreterFound);
     if (status == Status::Ok)
         status = readProduct(where.interpreterDirectory.get(), where.product);
     if (status == Status::Ok)

@@ -40,8 +40,10 @@ Status platformPathEntry(const char* entry, std::size_t length, OwnedString& dir
 {
     if (length == 0)
         return stringDuplicate(directory, ".");
-    const char* home = std::getenv("HOME");
-    if (entry[0] == '~' && (length == 1 || entry[1] == '/') && home && *home) {
+    // HOME is read only for an entry that asks for it: the search reads
+    // every entry, and each getenv walks the whole environment.
+    const char* home = entry[0] == '~' && (length == 1 || entry[1] == '/') ? std::getenv("HOME") : nullptr;
+    if (home && *home) {
         Status status = stringDuplicate(directory, home);
         if (status != Status::Ok || length == 1)
             return status;
