@@ -18,5 +18,9 @@ std::int32_t exitStatus(const LaunchOutcome& outcome)
     case LaunchEnd::Launcher:
         break;
     }
-    return outcome.status == Status::NotStarted ? notStartedStatus : statusCode(outcome.status);
+    if (outcome.status == Status::NotStarted)
+        return notStartedStatus;
+    if (outcome.status == Status::NoProgramName)
+        return statusCode(Status::NoTarget);
+    return statusCode(outcome.status);
 }
