@@ -9,3 +9,13 @@ int platformPutEnv(OwnedString entry)
     // never released.
     return _putenv(entry.release());
 }
+
+const char* platformMessageLocaleVariable()
+{
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return value;
+    }
+    return nullptr;
+}
