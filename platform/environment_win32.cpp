@@ -2,6 +2,7 @@
 #include "platform/environment.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 int platformPutEnv(OwnedString entry)
 {
