@@ -14,6 +14,9 @@ enum class [[nodiscard]] Status : std::int32_t {
     NotStarted = 101,  // the child is not to be started (the launch plan's
                        // script path is refused for its length); the launch
                        // ends as a child that was not started
+    NoProgramName = 102, // started without argument 0, so no command name:
+                         // the process ends with 10, as without a target,
+                         // but with a message that gives this cause's fix
 };
 
 // A system error number and whose numbering it is: the C runtime's errno

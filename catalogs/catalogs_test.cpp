@@ -130,6 +130,29 @@ TEST_F(Lookup, LastCatalogFirst)
     EXPECT_EQ(fieldsOf(out), std::vector<std::string>{"FEHLER:"});
 }
 
+// A locale variable names the catalogs' language the way Qt reads one on
+// POSIX; "C", "POSIX" and a name of no language give no catalog (English),
+// and without a variable the system's locale decides.
+TEST_F(Lookup, LocaleFromAVariable)
+{
+    install("perllauncher_de.qm", "perllauncher_de.qm");
+    install("zevoident_de.qm", "zevoident_de.qm");
+    const QString system = QStringLiteral("de_DE");
+    const struct {
+        const char* variable;
+        bool german;
+    } cases[] = {
+        {nullptr, true},        {"de_DE.UTF-8", true}, {"de_AT", true},    {"de", true},
+        {"de_CH.UTF-8@euro", true}, {"C", false},      {"POSIX", false},   {"C.UTF-8", false},
+        {"en_US.UTF-8", false}, {"en", false},         {"fr_FR", false},   {"no language", false},
+    };
+    for (const auto& c : cases) {
+        const QString locale = catalogLocale(c.variable, system);
+        EXPECT_EQ(answer(locale, {texts[0]}).at(0), c.german ? "FEHLER:" : "")
+            << (c.variable ? c.variable : "(unset)") << " as " << locale.toStdString();
+    }
+}
+
 TEST(LookupRequest, MalformedRequestsAreRefused)
 {
     const std::string magic = catalogProtocolMagic;

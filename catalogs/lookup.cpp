@@ -2,6 +2,7 @@
 
 #include "messages/catalog_protocol.h"
 
+#include <QLocale>
 #include <QTranslator>
 
 #include <algorithm>
@@ -99,4 +100,11 @@ bool answerCatalogRequest(const QByteArray& request, const QString& locale, char
         answer += bytes + '\0';
     }
     return true;
+}
+
+QString catalogLocale(const char* variable, const QString& systemName)
+{
+    if (!variable)
+        return systemName;
+    return QLocale(QString::fromLatin1(variable)).name();
 }

@@ -18,3 +18,8 @@ using CatalogFileReader = bool (*)(const char* path, QByteArray& data);
 // the request is malformed.
 bool answerCatalogRequest(const QByteArray& request, const QString& locale, char separator,
                           CatalogFileReader read, QByteArray& answer);
+
+// The locale whose catalogs answer: the one a locale variable names
+// ("de_DE.UTF-8" gives "de_DE"; "C", "POSIX" and what names no language give
+// "C", which has no catalog: English), or the system's when variable is null.
+QString catalogLocale(const char* variable, const QString& systemName);

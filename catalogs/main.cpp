@@ -3,6 +3,7 @@
 // project that holds Qt; the launcher starts it only when it has something
 // to say.
 #include "catalogs/lookup.h"
+#include "platform/environment.h"
 #include "platform/helper_run.h"
 #include "platform/platform.h"
 
@@ -50,7 +51,8 @@ int main()
     platformBinaryStandardStreams();
     QByteArray request, answer;
     if (!readRequest(request) ||
-        !answerCatalogRequest(request, QLocale::system().name(), platformDirSeparator(), readWholeFile, answer))
+        !answerCatalogRequest(request, catalogLocale(platformMessageLocaleVariable(), QLocale::system().name()),
+                              platformDirSeparator(), readWholeFile, answer))
         return 2;
     std::size_t size = static_cast<std::size_t>(answer.size());
     if (std::fwrite(answer.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)

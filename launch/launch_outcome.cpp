@@ -26,5 +26,7 @@ std::int32_t exitStatus(const LaunchOutcome& outcome)
     case LaunchEnd::Launcher:
         break;
     }
+    if (outcome.status == Status::NoProgramName)
+        return statusCode(Status::NoTarget);
     return statusCode(outcome.status);
 }

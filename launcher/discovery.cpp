@@ -342,12 +342,16 @@ Status resolveInstallation(const char* argument0, const char* image, const Launc
                            Installation& where)
 {
     const char* named = image && platformImageNamesLauncher() ? image : argument0;
-    Status status = programNameFromPath(named, where.programName);
     // Without argument 0 (the system may give the empty text in its place)
     // and without an image that names the launcher, nothing says which
-    // command this is.
-    if (status == Status::Ok && (!named || !*named))
-        status = Status::NoTarget;
+    // command this is. The message's label then names the image, which is
+    // at least the file that runs; no script is guessed from it, since a
+    // link's name is lost in the image's path.
+    if (!named || !*named) {
+        Status status = programNameFromPath(image, where.programName);
+        return status == Status::Ok ? Status::NoProgramName : status;
+    }
+    Status status = programNameFromPath(named, where.programName);
     if (status == Status::Ok)
         status = resolveCmdDirectory(argument0, image, environment.path, where.cmdDirectory);
     if (status == Status::Ok)

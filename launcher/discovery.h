@@ -51,8 +51,9 @@ Status exportEnvironment(const char* name, const char* value);
 
 // Resolves program name, cmd and target directories, root, interpreter
 // directory, product, scripts and Perl library directories, in that order,
-// stopping at the first failing step: NoMemory or NoTarget (no argument 0, or
-// no ORLTGT and no cmd directory). argument0 may be null (the process got no
+// stopping at the first failing step: NoMemory, NoProgramName (no argument
+// 0: the program name is then the image's, or empty) or NoTarget (no ORLTGT
+// and no cmd directory). argument0 may be null (the process got no
 // arguments); image is the running executable's path, or null when unknown;
 // the environment's root is present and not empty. Exports nothing: a
 // derived target is marked for the entry's exports. What the steps before

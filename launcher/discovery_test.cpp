@@ -340,15 +340,25 @@ TEST_F(Resolution, RootWithTrailingSeparators)
 }
 
 // No argument 0 (or the empty one Linux gives in its place) and no image
-// that names the launcher: status 10, even
-// with ORLTGT given, and no script is guessed from an empty name.
+// that names the launcher: status 10 with its own cause, even with ORLTGT
+// given (which would not help), no script guessed, and the label names the
+// image's own file when it is known.
 TEST_F(Resolution, NoArgumentZero)
 {
     EnvGuard target("ORLTGT", "/given");
+    const std::string image = tree / ("suite/cmd/" + exe("tool"));
     for (const char* argument0 : {static_cast<const char*>(nullptr), ""}) {
-        EXPECT_EQ(resolve(argument0, nullptr), Status::NoTarget);
+        EXPECT_EQ(resolve(argument0, nullptr), Status::NoProgramName);
         EXPECT_STREQ(where.programName.get(), "");
         EXPECT_EQ(where.interpreterDirectory.get(), nullptr);
+        Status status = resolve(argument0, image.c_str());
+        EXPECT_STREQ(where.programName.get(), "tool");
+        if (platformImageNamesLauncher()) {
+            EXPECT_EQ(status, Status::Ok) << "the image names the launcher";
+        } else {
+            EXPECT_EQ(status, Status::NoProgramName);
+            EXPECT_EQ(where.interpreterDirectory.get(), nullptr);
+        }
     }
 }
 

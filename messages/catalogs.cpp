@@ -16,6 +16,7 @@ const MessageText* const lineTexts[] = {
     &msgCannotStart,       &msgInterpreterNotFound,   &msgPathTooLong,          &msgPrecedingCommandLine,
     &msgFollowingCommandLine, &msgErrorPrefix,        &msgInfo,                 &msgProductVersion,
     &msgCurrentSettings,   &msgPathToCmd,             &msgCommandLineTooLong,   &msgBestFitCharacter,
+    &msgNoProgramName,
 };
 static_assert(sizeof lineTexts / sizeof lineTexts[0] == catalogLineTextCount, "every line text is in the table");
 static_assert(catalogTextCount - catalogLineTextCount - catalogStatusTextCount == productCount,

@@ -19,7 +19,7 @@ struct CatalogSource {
 // Every text the launcher hands to the lookup: the texts of its lines, the
 // status messages (the fallback and statuses 1 to 10) and the short product
 // names.
-inline constexpr int catalogLineTextCount = 16;
+inline constexpr int catalogLineTextCount = 17;
 inline constexpr int catalogStatusTextCount = 11;
 inline constexpr int catalogTextCount = catalogLineTextCount + catalogStatusTextCount + 3;
 MessageText catalogText(int index);

@@ -26,7 +26,7 @@ TEST(Catalogs, GermanCatalogsCoverEveryTranslatedText)
                                       msgErrorPrefix,          msgInfo,                  msgProductVersion,
                                       msgCurrentSettings,      msgPathToCmd,             msgCannotStart,
                                       msgInterpreterNotFound,  msgPathTooLong,           msgCommandLineTooLong,
-                                      msgBestFitCharacter};
+                                      msgBestFitCharacter,     msgNoProgramName};
     // Statuses 1 to 10 and, for 0, the fallback text.
     for (int status = 0; status <= 10; ++status)
         texts.push_back({"Message", {statusMessageText(status), ""}});
@@ -85,6 +85,11 @@ TEST(LineForms, EnglishAndGermanByteForByte)
          "Korvun tool - ERROR: Cannot retrieve ORLTGT automatically,\n  please set ORLTGT variable\n",
          "Korvun tool - FEHLER: ORLTGT kann nicht automatisch ermittelt werden,\n  bitte die Variable ORLTGT "
          "setzen\n"},
+        {"error line without argument 0", [](MessageWriter& say) { say.errorLine(stderr, Status::NoProgramName); },
+         "Korvun tool - ERROR: Cannot tell which command this is: it was started without argument 0,\n  please start "
+         "it by its path or by its name through PATH\n",
+         "Korvun tool - FEHLER: Es ist nicht erkennbar, welcher Befehl dies ist: er wurde ohne Argument 0 "
+         "gestartet,\n  bitte ihn \xC3\xBC" "ber seinen Pfad oder seinen Namen im PATH starten\n"},
         {"error line fallback", [](MessageWriter& say) { say.errorLine(stderr, Status::NotStarted); },
          "Korvun tool - ERROR: No message for this error status\n",
          "Korvun tool - FEHLER: Keine Meldung f\xC3\xBCr diesen Fehlerstatus\n"},

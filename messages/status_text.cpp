@@ -1,5 +1,6 @@
 #include "messages/status_text.h"
 
+#include "messages/texts.h"
 #include "messages/translatable.h"
 
 namespace {
@@ -32,5 +33,7 @@ const char* statusMessageText(int number)
 
 const char* statusMessage(Status status)
 {
+    if (status == Status::NoProgramName)
+        return msgNoProgramName.text.source;
     return statusMessageText(statusCode(status));
 }

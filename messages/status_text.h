@@ -3,8 +3,8 @@
 
 #include "base/status.h"
 
-// The untranslated message of a status (context "Message"): 1 to 10 have
-// their own, every other status the fallback text (the system error's
+// The untranslated message of a status (context "Message"): 1 to 10 and
+// NoProgramName have their own, every other status the fallback text (the system error's
 // message is the system's text, which the error line puts in).
 const char* statusMessage(Status status);
 

@@ -36,6 +36,8 @@ TEST(StatusMessage, EachStatus)
         {Status::CantSpawn, "Can't spawnvp()"},
         {Status::NoEnvironmentSpace, "Not enough environment space"},
         {Status::NoTarget, "Cannot retrieve ORLTGT automatically,\n  please set ORLTGT variable"},
+        {Status::NoProgramName, "Cannot tell which command this is: it was started without argument 0,\n"
+                                "  please start it by its path or by its name through PATH"},
         // The system error's message is the system's text; a child that was
         // not started is reported where it happened.
         {Status::Ok, "No message for this error status"},

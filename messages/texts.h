@@ -46,6 +46,13 @@ inline constexpr MessageText msgPrecedingCommandLine = {
     "Message", LAUNCHER_TEXT3("Message", "The preceding command-line caused an error\n", "")};
 inline constexpr MessageText msgFollowingCommandLine = {
     "Message", LAUNCHER_TEXT3("Message", "The following command-line caused an error\n", "")};
+// Status 10 without argument 0: setting ORLTGT would not help, so the fix
+// is the caller's (a shell or PATH always passes the name).
+inline constexpr MessageText msgNoProgramName = {
+    "Message", LAUNCHER_TEXT3("Message",
+                              "Cannot tell which command this is: it was started without argument 0,\n"
+                              "  please start it by its path or by its name through PATH",
+                              "")};
 inline constexpr MessageText msgErrorPrefix = {"Message", LAUNCHER_TEXT3("Message", "ERROR:", "")};
 inline constexpr MessageText msgInfo = {"Info", LAUNCHER_TEXT3("Info", "INFO", "")};
 inline constexpr MessageText msgProductVersion = {

@@ -17,3 +17,8 @@ int platformPutEnv(OwnedString entry)
     *equals = '\0';
     return setenv(entry.get(), equals + 1, 1);
 }
+
+const char* platformMessageLocaleVariable()
+{
+    return nullptr;
+}

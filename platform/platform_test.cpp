@@ -82,4 +82,34 @@ TEST(ErrorText, EachNumberingByItsOwnText)
     }
 }
 
+// Windows takes the messages' language from LC_ALL, LC_MESSAGES and LANG,
+// the first one set and not empty; POSIX leaves them to the system locale.
+TEST(MessageLocale, GettextOrderOnWindowsOnly)
+{
+    const bool windows = platformExecutableSuffix()[0] != '\0';
+    const struct {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        const char* chosen; // on Windows
+    } cases[] = {
+        {nullptr, nullptr, nullptr, nullptr},
+        {"", "", "", nullptr},
+        {nullptr, nullptr, "de_DE.UTF-8", "de_DE.UTF-8"},
+        {nullptr, "C", "de_DE.UTF-8", "C"},
+        {"", "C", "de_DE.UTF-8", "C"},
+        {"en_US", "de_DE", "de_DE", "en_US"},
+        {nullptr, "", "POSIX", "POSIX"},
+    };
+    for (const auto& c : cases) {
+        EnvGuard all("LC_ALL", c.all);
+        EnvGuard messages("LC_MESSAGES", c.messages);
+        EnvGuard lang("LANG", c.lang);
+        const char* chosen = platformMessageLocaleVariable();
+        const char* expected = windows ? c.chosen : nullptr;
+        EXPECT_STREQ(chosen, expected) << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " "
+                                       << (c.lang ? c.lang : "-");
+    }
+}
+
 } // namespace

@@ -120,6 +120,12 @@
   bitte die Variable ORLTGT setzen</translation>
     </message>
     <message>
+        <source>Cannot tell which command this is: it was started without argument 0,
+  please start it by its path or by its name through PATH</source>
+        <translation>Es ist nicht erkennbar, welcher Befehl dies ist: er wurde ohne Argument 0 gestartet,
+  bitte ihn über seinen Pfad oder seinen Namen im PATH starten</translation>
+    </message>
+    <message>
         <source>Cannot start &quot;%1&quot;: %2
 </source>
         <comment>%1 is a program, %2 the system&apos;s reason</comment>

@@ -51,6 +51,32 @@ TEST(Catalogs, GermanMessagesAndTheDeliveryMark)
     EXPECT_EQ(r.err, echo + "M+VQ tool - The preceding command-line caused an error\n");
 }
 
+// How a user who reads no German gets English (gettext's order: LC_ALL, then
+// LC_MESSAGES, then LANG; LANGUAGE may name another language unless the
+// locale is C).
+TEST(Catalogs, LocaleVariablesChooseTheLanguage)
+{
+    Suite suite;
+    suite.addLauncher("tool");
+    const std::string german = "Korvun tool - WARNUNG: Unbekannte Option \"\" ignoriert\n";
+    const std::string english = "Korvun tool - WARNING: Unknown option \"\" ignored\n";
+    const struct {
+        std::vector<std::string> env;
+        bool german;
+    } cases[] = {
+        {{"LANG=de_DE.UTF-8"}, true},
+        {{"LANG=de_DE.UTF-8", "LC_MESSAGES=C"}, false},
+        {{"LANG=de_DE.UTF-8", "LANGUAGE=en"}, false},
+        {{"LC_ALL=C", "LANGUAGE=de"}, false},
+        {{"LANG=en_US.UTF-8", "LANGUAGE=de"}, true},
+        {{"LC_ALL=de_DE.UTF-8", "LC_MESSAGES=C"}, true},
+    };
+    for (const auto& c : cases) {
+        ProcessResult r = suite.runTool("tool", {"", "x"}, ProcessOptions().env(c.env));
+        EXPECT_EQ(r.err, c.german ? german : english) << c.env.back();
+    }
+}
+
 // The catalog helper serves the messages only: without it, or with one that
 // hangs, the messages come in English and the run goes on with the script's
 // own status, in bounded time.

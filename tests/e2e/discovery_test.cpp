@@ -32,6 +32,33 @@ TEST_F(Launcher, NotFoundAnywhere)
     EXPECT_EQ(r.out, versionReport("Korvun", "tool", "", "/t", suite.root()));
 }
 
+// Started with no argument at all (Linux puts an empty argument 0 in its
+// place): status 10 even with ORLTGT given, a message that does not ask for
+// ORLTGT, and the label names the running file (a copy's own name; for a
+// link, the launcher it leads to), never an empty name.
+TEST_F(Launcher, StartedWithoutArgumentZero)
+{
+    addScript();
+    const std::string message = " - ERROR: Cannot tell which command this is: it was started without argument 0,\n"
+                                "  please start it by its path or by its name through PATH\n";
+    std::string copy = suite.addLauncher("copied", "suite/cmd", Suite::Install::Copy);
+    const struct {
+        std::string program;
+        std::string label;
+    } cases[] = {
+        {copy, "copied"},
+        {suite.cmd() + "/tool", launcherUnderTest().substr(launcherUnderTest().rfind('/') + 1)},
+    };
+    for (const auto& c : cases) {
+        for (const auto& options : {ProcessOptions(), ProcessOptions().env({"ORLTGT=" + suite.path("suite")})}) {
+            ProcessResult r = suite.run(c.program, {}, options);
+            EXPECT_EQ(r.status, 10) << c.program;
+            EXPECT_EQ(r.out, "") << c.program;
+            EXPECT_EQ(r.err, "Korvun " + c.label + message) << c.program;
+        }
+    }
+}
+
 TEST_F(Launcher, DirectoryNotNamedCmd)
 {
     std::string launcher = suite.addLauncher("tool", "suite/bin");

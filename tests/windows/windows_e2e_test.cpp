@@ -449,6 +449,36 @@ TEST_F(WindowsSuite, GermanCatalogsAndTheDeliveryMark)
                        "M+VQ tool - WARNUNG: Unbekannte Option \"\" ignoriert\n");
 }
 
+// LC_ALL, LC_MESSAGES and LANG choose the language as on Linux, the first
+// one set and not empty: "C" gives English whatever the others say, and a
+// bare language name that names no locale of the system still finds its
+// catalog.
+TEST_F(WindowsSuite, LocaleVariablesChooseTheLanguage)
+{
+    const std::string german = "Korvun tool - WARNUNG: Unbekannte Option \"\" ignoriert\n";
+    const std::string english = "Korvun tool - WARNING: Unknown option \"\" ignored\n";
+    const struct {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        bool german;
+    } cases[] = {
+        {nullptr, nullptr, "de", true},
+        {"C", nullptr, "de_DE.UTF-8", false},
+        {nullptr, "en_US.UTF-8", "de_DE.UTF-8", false},
+        {nullptr, "POSIX", "de", false},
+        {"de_DE.UTF-8", "C", "C", true},
+    };
+    for (const auto& c : cases) {
+        EnvGuard all("LC_ALL", c.all);
+        EnvGuard messages("LC_MESSAGES", c.messages);
+        EnvGuard lang("LANG", c.lang);
+        WinRun run = launch("tool \"\" x");
+        EXPECT_EQ(run.err, c.german ? german : english)
+            << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " " << c.lang;
+    }
+}
+
 // Without its catalog helper, or with a file in its place that is no
 // program, the launcher writes English and the script still runs.
 TEST_F(WindowsSuite, WithoutAWorkingCatalogHelperEnglish)
