@@ -17,3 +17,9 @@ int platformPutEnv(OwnedString entry)
     *equals = '\0';
     return setenv(entry.get(), equals + 1, 1);
 }
+
+Status platformGetEnv(const char* name, OwnedString&, const char*& value)
+{
+    value = std::getenv(name);
+    return Status::Ok;
+}
