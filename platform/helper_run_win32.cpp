@@ -77,9 +77,11 @@ DWORD millisecondsLeft(ULONGLONG deadline)
     return now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
 }
 
-// Reads what the helper writes while it runs, until it closes its output
-// (every write end is gone: the pipe breaks), the answer grows past the
-// limit, or the deadline passes. A pipe cannot be waited on together with
+// Reads what the helper writes while it runs, until the answer is whole
+// (the helper has ended and the pipe holds nothing more, or every write end
+// is closed), the answer grows past the limit, or the deadline passes. The
+// helper's end counts, not only the pipe's: a program the helper started may
+// still hold a copy of its output. A pipe cannot be waited on together with
 // the process, so the pipe is looked at between short waits for the
 // helper's end.
 HelperEnd readAnswer(HANDLE pipe, HANDLE helper, const HelperLimits& limits, ULONGLONG deadline, OwnedString& answer,
@@ -91,10 +93,17 @@ HelperEnd readAnswer(HANDLE pipe, HANDLE helper, const HelperLimits& limits, ULO
         return HelperEnd::NoMemory;
     size = 0;
     for (;;) {
+        // Looked at before the pipe: what an ended helper wrote is in it.
+        const bool ended = WaitForSingleObject(helper, 0) == WAIT_OBJECT_0;
         DWORD available = 0;
-        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr))
-            break; // broken: the answer is whole
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) {
+            if (GetLastError() != ERROR_BROKEN_PIPE)
+                return HelperEnd::Failed;
+            break;
+        }
         if (available == 0) {
+            if (ended)
+                break;
             DWORD left = millisecondsLeft(deadline);
             if (left == 0)
                 return HelperEnd::TimedOut;
@@ -117,8 +126,6 @@ HelperEnd readAnswer(HANDLE pipe, HANDLE helper, const HelperLimits& limits, ULO
             return HelperEnd::Failed;
         size += got;
     }
-    if (GetLastError() != ERROR_BROKEN_PIPE)
-        return HelperEnd::Failed;
     answer.get()[size] = '\0';
     return HelperEnd::Answered;
 }

@@ -1,9 +1,10 @@
-// The Windows launcher beyond the ANSI code page, under Wine: its manifest
-// makes the code page UTF-8, so arguments and suite paths in any script reach
-// the child intact; the launcher built without it behaves the same within
-// its code page. Also: a terminated launcher takes its child with it, the
-// version resource, an installation root too long for the system, and
-// messages written to a console.
+// The Windows launcher beyond the ANSI code page, under Wine: its text is
+// UTF-8 inside (WTF-8 for a lone surrogate), so arguments and suite paths in
+// any script reach the child intact; the launcher built without the
+// manifest's UTF-8 code page behaves the same within its code page. Also: a
+// terminated launcher takes its child with it, the catalog helper is held
+// as the script is, the version resource, installation paths beyond
+// MAX_PATH, and messages written to a console.
 #include "launcher/version.h"
 #include "support/probe_report.h"
 #include "support/short_path.h"
@@ -17,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -41,6 +44,7 @@ std::string inCodePage(const std::string& utf8, UINT codePage)
 
 void copyFile(const std::string& from, const std::string& to)
 {
+    QFile::remove(QString::fromStdString(to));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(from), QString::fromStdString(to))) << from << " -> " << to;
 }
 
@@ -65,12 +69,12 @@ struct SuiteLayout {
     }
 
     // Runs tool.exe with the exact raw command line, found through PATH;
-    // ORLEMBIN is set only when given.
-    WinRun launch(const std::string& raw, const char* orlembin = nullptr) const
+    // ORLEMBIN and ORLTGT are set only when given.
+    WinRun launch(const std::string& raw, const char* orlembin = nullptr, const char* orltgt = nullptr) const
     {
         EnvGuard root("KORVUNDIR", (base + "\\root").c_str());
         EnvGuard path("PATH", (base + "\\suite\\cmd;C:\\windows\\system32;C:\\windows").c_str());
-        EnvGuard target("ORLTGT", nullptr);
+        EnvGuard target("ORLTGT", orltgt);
         EnvGuard bin("ORLEMBIN", orlembin);
         WinRun run = runWindows(base + "\\suite\\cmd\\tool.exe", raw, tree.path());
         run.out = withoutCarriageReturns(run.out);
@@ -190,15 +194,36 @@ TEST(WindowsCodePage, SuiteBelowNonAsciiDirectoryEndToEnd)
 }
 
 // On a system that ignores the manifest, characters outside the code page
-// are lost before the launcher sees them: what the manifest is for.
-TEST(WindowsCodePage, WithoutManifestOtherScriptsAreLost)
+// still reach the script: the launcher reads its wide line, never the 8-bit
+// one of its code page.
+TEST(WindowsCodePage, WithoutManifestOtherScriptsReachTheScript)
 {
     TempTree tree;
     SuiteLayout suite(tree, "Suite", LAUNCHER_ANSI_BINARY);
     ProbeReport probe = parseProbe(suite.launch("tool 日本 中文").out);
     ASSERT_GE(probe.args.size(), 5u);
-    EXPECT_EQ(probe.args[3], "??");
-    EXPECT_EQ(probe.args[4], "??");
+    EXPECT_EQ(Args(probe.args.begin() + 3, probe.args.end()), (Args{"日本", "中文"}));
+}
+
+// A file name may hold a lone UTF-16 surrogate: an argument with one reaches
+// the script unchanged, as the launcher's own splitter reads the script's
+// wide line (the runtime's 8-bit arguments cannot carry it).
+TEST(WindowsCodePage, LoneSurrogatesReachTheScript)
+{
+    TempTree tree;
+    SuiteLayout suite(tree, "Suite", LAUNCHER_BINARY);
+    const std::string lead = "\xed\xa0\x80", trail = "\xed\xb0\x80";
+    const Args args = {"a" + lead + "b", trail + "x", lead, trail + lead};
+    std::string tail;
+    for (const std::string& arg : args)
+        tail += " " + arg;
+    WinRun run = suite.launch("tool" + tail);
+    ProbeReport probe = parseProbe(run.out);
+    ASSERT_TRUE(probe.ran) << run.err;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(probe.commandLine, suite.prefix + tail);
+    ASSERT_EQ(probe.split.size(), 3 + args.size());
+    EXPECT_EQ(Args(probe.split.begin() + 3, probe.split.end()), args);
 }
 
 // Starts the launcher without waiting for it; stdout and stderr go to NUL.
@@ -420,6 +445,120 @@ TEST(WindowsConsole, MessagesAreWrittenAsCharacters)
     EXPECT_EQ(code, 1u);
     EXPECT_NE(shown.find(L"Korvun tool - FEHLER: Pfad zu lang f\u00fcr dieses System: "), std::wstring::npos);
     EXPECT_NE(shown.find(L"\u03a9\u03bc\u03ad\u03b3\u03b1\\Korvunperl.exe"), std::wstring::npos);
+}
+
+// A suite installed below a path of 300 characters: the launcher finds its
+// own image, directory and short forms, its catalogs and their helper, and
+// runs the script, whether ORLTGT is derived or given.
+TEST(WindowsLongPaths, SuiteBelowAPathOf300Characters)
+{
+    TempTree tree;
+    std::string top = "Suite";
+    for (int component = 10; (tree / top).size() < 250; ++component)
+        top += "/deep workspace directory " + std::to_string(component);
+    top += "/" + std::string(300 - (tree / top).size() - std::strlen("/suite/cmd") - 1, 'd');
+    SuiteLayout suite(tree, top, LAUNCHER_BINARY);
+    const std::string cmdLong = suite.base + "\\suite\\cmd";
+    ASSERT_EQ(cmdLong.size(), 300u) << cmdLong;
+    ASSERT_LT(suite.cmd.size(), 260u) << "the volume gives no short forms";
+    const std::string targetLong = suite.base + "\\suite";
+
+    const struct {
+        const char* name;
+        const char* orltgt;
+        std::string exported;
+    } cases[] = {
+        {"ORLTGT derived", nullptr, suite.cmd.substr(0, suite.cmd.size() - 4)},
+        {"ORLTGT given", targetLong.c_str(), targetLong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinRun run = suite.launch("tool x", nullptr, c.orltgt);
+        ProbeReport probe = parseProbe(run.out);
+        ASSERT_TRUE(probe.ran) << run.err;
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(probe.commandLine, suite.prefix + "x");
+        EXPECT_EQ(probe.vars["ORLTGT"], c.exported);
+
+        WinRun report = suite.launch("tool -V", nullptr, c.orltgt);
+        EXPECT_NE(report.out.find("    Path to cmd     = " + suite.cmd + "\n"), std::string::npos) << report.out;
+    }
+    EnvGuard lang("LANG", "de_DE.UTF-8");
+    EnvGuard all("LC_ALL", "de_DE.UTF-8");
+    EXPECT_EQ(suite.launch("tool \"\" x").err, "Korvun tool - WARNUNG: Unbekannte Option \"\" ignoriert\n");
+}
+
+// The catalog helper is held as the script is: fake_helper stands in for
+// it and says in its translation of the unknown-option warning what standard
+// error it was given.
+class WindowsCatalogHelper : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        copyFile(FAKE_HELPER_BINARY, suite.base + "\\root\\lib\\tools\\perllauncher-catalogs.exe");
+    }
+
+    // A message run: the launcher warns of the empty option and runs the script.
+    WinRun messageRun() const
+    {
+        WinRun run = suite.launch("tool \"\" x");
+        EXPECT_TRUE(parseProbe(run.out).ran) << run.err;
+        return run;
+    }
+
+    const std::string translated = "Korvun tool - [fake: null device] WARNING: Unknown option \"\" ignored\n";
+    TempTree tree;
+    SuiteLayout suite{tree, "Suite", LAUNCHER_BINARY};
+};
+
+// An answer larger than the pipe's buffer arrives whole: the launcher reads
+// while the helper writes (a launcher that waited for the helper's end first
+// would kill it at the time limit and write English).
+TEST_F(WindowsCatalogHelper, AnswerLargerThanThePipeArrivesWhole)
+{
+    EnvGuard mode("FAKE_HELPER", "large");
+    EXPECT_EQ(messageRun().err, translated);
+}
+
+// A program the helper starts ends with the helper's run, not a minute later.
+TEST_F(WindowsCatalogHelper, WhatTheHelperStartsEndsWithIt)
+{
+    const std::string file = tree / "grandchild";
+    EnvGuard mode("FAKE_HELPER", "grandchild");
+    EnvGuard where("FAKE_HELPER_FILE", file.c_str());
+    EXPECT_EQ(messageRun().err, translated);
+    std::ifstream pidFile(file);
+    DWORD id = 0;
+    ASSERT_TRUE(pidFile >> id) << "the helper started no grandchild";
+    HANDLE grandchild = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
+    if (!grandchild)
+        return; // gone already
+    // A generous bound: gone is what counts, not how fast.
+    DWORD waited = WaitForSingleObject(grandchild, 30000);
+    EXPECT_EQ(waited, static_cast<DWORD>(WAIT_OBJECT_0)) << "the helper's child outlived the launcher";
+    if (waited != WAIT_OBJECT_0)
+        TerminateProcess(grandchild, 1);
+    CloseHandle(grandchild);
+}
+
+// The helper inherits its pipe ends and the null device as standard error,
+// nothing else: not a handle that the launcher's caller let the launcher
+// (and the script) inherit.
+TEST_F(WindowsCatalogHelper, InheritsOnlyItsOwnHandles)
+{
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inheritable, 0));
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    EnvGuard mode("FAKE_HELPER", "handle");
+    EnvGuard number("FAKE_HELPER_HANDLE", std::to_string(reinterpret_cast<std::uintptr_t>(writeEnd)).c_str());
+    EXPECT_EQ(messageRun().err, translated);
+    CloseHandle(writeEnd);
+    DWORD available = 0;
+    PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr);
+    EXPECT_EQ(available, 0u) << "the helper wrote through a handle of the launcher's caller";
+    CloseHandle(readEnd);
 }
 
 } // namespace
