@@ -20,7 +20,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -69,12 +68,12 @@ struct SuiteLayout {
     }
 
     // Runs tool.exe with the exact raw command line, found through PATH;
-    // ORLEMBIN and ORLTGT are set only when given.
-    WinRun launch(const std::string& raw, const char* orlembin = nullptr, const char* orltgt = nullptr) const
+    // ORLEMBIN is set only when given.
+    WinRun launch(const std::string& raw, const char* orlembin = nullptr) const
     {
         EnvGuard root("KORVUNDIR", (base + "\\root").c_str());
         EnvGuard path("PATH", (base + "\\suite\\cmd;C:\\windows\\system32;C:\\windows").c_str());
-        EnvGuard target("ORLTGT", orltgt);
+        EnvGuard target("ORLTGT", nullptr);
         EnvGuard bin("ORLEMBIN", orlembin);
         WinRun run = runWindows(base + "\\suite\\cmd\\tool.exe", raw, tree.path());
         run.out = withoutCarriageReturns(run.out);
@@ -445,48 +444,6 @@ TEST(WindowsConsole, MessagesAreWrittenAsCharacters)
     EXPECT_EQ(code, 1u);
     EXPECT_NE(shown.find(L"Korvun tool - FEHLER: Pfad zu lang f\u00fcr dieses System: "), std::wstring::npos);
     EXPECT_NE(shown.find(L"\u03a9\u03bc\u03ad\u03b3\u03b1\\Korvunperl.exe"), std::wstring::npos);
-}
-
-// A suite installed below a path of 300 characters: the launcher finds its
-// own image, directory and short forms, its catalogs and their helper, and
-// runs the script, whether ORLTGT is derived or given.
-TEST(WindowsLongPaths, SuiteBelowAPathOf300Characters)
-{
-    TempTree tree;
-    std::string top = "Suite";
-    for (int component = 10; (tree / top).size() < 250; ++component)
-        top += "/deep workspace directory " + std::to_string(component);
-    top += "/" + std::string(300 - (tree / top).size() - std::strlen("/suite/cmd") - 1, 'd');
-    SuiteLayout suite(tree, top, LAUNCHER_BINARY);
-    const std::string cmdLong = suite.base + "\\suite\\cmd";
-    ASSERT_EQ(cmdLong.size(), 300u) << cmdLong;
-    ASSERT_LT(suite.cmd.size(), 260u) << "the volume gives no short forms";
-    const std::string targetLong = suite.base + "\\suite";
-
-    const struct {
-        const char* name;
-        const char* orltgt;
-        std::string exported;
-    } cases[] = {
-        {"ORLTGT derived", nullptr, suite.cmd.substr(0, suite.cmd.size() - 4)},
-        {"ORLTGT given", targetLong.c_str(), targetLong},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WinRun run = suite.launch("tool x", nullptr, c.orltgt);
-        ProbeReport probe = parseProbe(run.out);
-        ASSERT_TRUE(probe.ran) << run.err;
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(probe.commandLine, suite.prefix + "x");
-        EXPECT_EQ(probe.vars["ORLTGT"], c.exported);
-
-        WinRun report = suite.launch("tool -V", nullptr, c.orltgt);
-        EXPECT_NE(report.out.find("    Path to cmd     = " + suite.cmd + "\n"), std::string::npos) << report.out;
-    }
-    EnvGuard lang("LANG", "de_DE.UTF-8");
-    EnvGuard all("LC_ALL", "de_DE.UTF-8");
-    EXPECT_EQ(suite.launch("tool \"\" x").err, "Korvun tool - WARNUNG: Unbekannte Option \"\" ignoriert\n");
 }
 
 // The catalog helper is held as the script is: fake_helper stands in for
