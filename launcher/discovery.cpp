@@ -306,7 +306,7 @@ Status exportEnvironment(const char* name, const char* value)
         status = stringAppend(entry, value, "=");
     if (status != Status::Ok)
         return status;
-    return platformPutEnv(std::move(entry)) == 0 ? Status::Ok : Status::NoEnvironmentSpace;
+    return platformPutEnv(std::move(entry));
 }
 
 Status resolveInstallation(const char* argument0, const char* image, const LauncherEnvironment& environment,

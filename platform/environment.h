@@ -6,8 +6,9 @@
 
 // Hands the entry "NAME=value" (the program's text) to the runtime's
 // environment, which keeps it (or its own copy) for the rest of the run.
-// Returns 0 on success.
-int platformPutEnv(OwnedString entry);
+// Status::NoEnvironmentSpace when the environment refused it, NoMemory when
+// it could not be converted for the system (Windows).
+Status platformPutEnv(OwnedString entry);
 
 // The value of the variable name in the program's text, or null when it is
 // unset: borrowed from the runtime where its text is the program's (POSIX),

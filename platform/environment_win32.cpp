@@ -1,26 +1,24 @@
 // The process environment on Windows, read and written wide: the C
 // runtime's 8-bit copy is in the ANSI code page, and its wide copy may be
-// made from that one. A child started without an environment of its own
-// takes the system's, which is written here.
+// made from that one, so values are read from the system's own.
 #include "platform/environment.h"
 
 #include "platform/wide_text.h"
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
-#include <cwchar>
 
-int platformPutEnv(OwnedString entry)
+Status platformPutEnv(OwnedString entry)
 {
     WideString wide = wideFromText(entry.get());
     if (!wide)
-        return -1;
-    wchar_t* equals = std::wcschr(wide.get(), L'=');
-    if (!equals || equals == wide.get())
-        return -1;
-    *equals = L'\0';
-    return SetEnvironmentVariableW(wide.get(), equals + 1) ? 0 : -1;
+        return Status::NoMemory;
+    // The runtime's own copies (8-bit and wide) and the system's, which a
+    // child started without an environment of its own takes. The runtime
+    // may keep the entry itself, so it is never released.
+    return _wputenv(wide.release()) == 0 ? Status::Ok : Status::NoEnvironmentSpace;
 }
 
 Status platformGetEnv(const char* name, OwnedString& storage, const char*& value)
