@@ -71,7 +71,7 @@ bool platformTrailingListSeparatorAddsEntry()
 
 bool platformSearchesCurrentDirectory(const char* name)
 {
-    // Without memory for the wide name the system's default holds: it looks.
-    WideString wide = wideFromText(name);
+    // Without memory for a long name the system's default holds: it looks.
+    WidePath wide(name);
     return !wide || NeedCurrentDirectoryForExePathW(wide.get()) != FALSE;
 }
