@@ -11,8 +11,6 @@
 
 #include <cstring>
 #include <cwchar>
-#include <fcntl.h>
-#include <io.h>
 #include <memory>
 
 namespace {

@@ -5,7 +5,6 @@
 // character is ever read as a backslash or a quote.
 #include "platform/process.h"
 
-#include "base/strings.h"
 #include "platform/child_start_win32.h"
 #include "platform/wide_text.h"
 #include "platform/windows_args.h"
