@@ -9,9 +9,8 @@
 
 // Writes the program's text (UTF-8) to stream (stdout or stderr): as
 // Unicode when the stream is a Windows console, whose own code page need not
-// be the program's; elsewhere on Windows in the process's ANSI code page, as
-// every program of that code page writes to a file or pipe (UTF-8 where the
-// manifest took effect); as the bytes themselves on POSIX.
+// be the program's; as the bytes themselves everywhere else (a file or pipe
+// gets UTF-8 whatever the code page).
 void platformWriteText(std::FILE* stream, const char* text);
 
 // The system's text for a system error, in the user's language where the

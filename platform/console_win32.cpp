@@ -1,5 +1,5 @@
-// Windows text output (Unicode on a console, the ANSI code page elsewhere),
-// error text and the standard descriptors.
+// Windows text output (Unicode on a console, UTF-8 elsewhere), error text
+// and the standard descriptors.
 #include "platform/console.h"
 
 #include "base/strings.h"
@@ -11,30 +11,6 @@
 #include <cstring>
 #include <io.h>
 #include <memory>
-
-namespace {
-
-// The text in the process's ANSI code page, the bytes that every program of
-// this code page writes to a file or pipe (UTF-8 where the manifest took
-// effect): a character the code page lacks becomes "?". Null when the text
-// is already in it or memory ran out.
-OwnedString inAnsiCodePage(const char* text)
-{
-    if (GetACP() == CP_UTF8)
-        return nullptr;
-    WideString wide = wideFromText(text);
-    if (!wide)
-        return nullptr;
-    int size = WideCharToMultiByte(CP_ACP, 0, wide.get(), -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return nullptr;
-    OwnedString bytes(static_cast<char*>(launcherAlloc(static_cast<std::size_t>(size))));
-    if (!bytes || WideCharToMultiByte(CP_ACP, 0, wide.get(), -1, bytes.get(), size, nullptr, nullptr) != size)
-        return nullptr;
-    return bytes;
-}
-
-} // namespace
 
 void platformWriteText(std::FILE* stream, const char* text)
 {
@@ -51,8 +27,7 @@ void platformWriteText(std::FILE* stream, const char* text)
     if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode))
         wide = wideFromText(text, &length);
     if (!wide) {
-        OwnedString local = inAnsiCodePage(text);
-        std::fputs(local ? local.get() : text, stream);
+        std::fputs(text, stream);
         SetLastError(lastError);
         return;
     }

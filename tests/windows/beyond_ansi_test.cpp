@@ -27,20 +27,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-// The UTF-8 text in the given code page, as a program running in it sees it.
-std::string inCodePage(const std::string& utf8, UINT codePage)
-{
-    std::wstring wide(utf8.size(), L'\0');
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                                static_cast<int>(wide.size()));
-    wide.resize(static_cast<std::size_t>(n));
-    std::string out(wide.size() * 4, '\0');
-    int m = WideCharToMultiByte(codePage, 0, wide.data(), n, out.data(), static_cast<int>(out.size()), nullptr,
-                                nullptr);
-    out.resize(static_cast<std::size_t>(m));
-    return out;
-}
-
 void copyFile(const std::string& from, const std::string& to)
 {
     QFile::remove(QString::fromStdString(to));
@@ -116,7 +102,6 @@ TEST(WindowsManifest, CodePageIsUtf8WhereTheManifestIsEmbedded)
 struct CodePageCase {
     const char* name;
     const char* launcher;
-    UINT codePage; // the launcher's ANSI code page under Wine
     std::string top;
     Args args;
 };
@@ -126,16 +111,17 @@ std::vector<CodePageCase> codePageCases()
     const std::string westernTop = "Suite café Müller";
     const Args western = {"café", "Grüße", "naïve"};
     return {
-        {"manifest, several scripts", LAUNCHER_BINARY, 65001, "Suite Łukasz café Ελληνικά 日本語",
+        {"manifest, several scripts", LAUNCHER_BINARY, "Suite Łukasz café Ελληνικά 日本語",
          {"Łukasz", "café", "Ελληνικά", "日本語.txt", "Ωμέγα-中文"}},
-        {"manifest, western", LAUNCHER_BINARY, 65001, westernTop, western},
-        {"without manifest, western", LAUNCHER_ANSI_BINARY, 1252, westernTop, western},
+        {"manifest, western", LAUNCHER_BINARY, westernTop, western},
+        {"without manifest, western", LAUNCHER_ANSI_BINARY, westernTop, western},
     };
 }
 
 // Arguments and suite paths reach the probe byte for byte (the probe runs in
 // UTF-8; the suite's own directories arrive in their short forms, a given
-// ORLEMBIN as it is), -## echoes them in the launcher's code page, the
+// ORLEMBIN as it is), -## echoes them in UTF-8 whatever the launcher's code
+// page, the
 // catalogs below the suite's directory load, short names are real, and the
 // version report names the paths.
 TEST(WindowsCodePage, SuiteBelowNonAsciiDirectoryEndToEnd)
@@ -149,8 +135,8 @@ TEST(WindowsCodePage, SuiteBelowNonAsciiDirectoryEndToEnd)
         std::string tail;
         for (const std::string& arg : c.args)
             tail += " " + arg;
-        // The harness speaks UTF-8; the launcher reads the same line in its
-        // own code page.
+        // The harness speaks UTF-8; the launcher reads the same line as
+        // characters, whatever its code page.
         WinRun run = suite.launch("tool" + tail);
         ProbeReport probe = parseProbe(run.out);
         ASSERT_TRUE(probe.ran) << run.err;
@@ -175,14 +161,13 @@ TEST(WindowsCodePage, SuiteBelowNonAsciiDirectoryEndToEnd)
         WinRun dry = suite.launch("tool -##" + tail);
         EXPECT_EQ(dry.status, 0);
         EXPECT_EQ(dry.out, "");
-        EXPECT_EQ(dry.err, inCodePage(suite.prefix + " -##" + tail + "\n", c.codePage));
+        EXPECT_EQ(dry.err, suite.prefix + " -##" + tail + "\n");
 
         WinRun report = suite.launch("tool -V");
-        EXPECT_EQ(report.out, inCodePage("Korvun tool - INFO\n  Product version   : 8.2.0.1.070.020\n"
-                                         "  Current settings  :\n    Path to cmd     = " + suite.cmd +
-                                             "\n    ORLTGT          = " + suite.cmd.substr(0, suite.cmd.size() - 4) +
-                                             "\n    KORVUNDIR       = " + suite.base + "\\root\n",
-                                         c.codePage));
+        EXPECT_EQ(report.out, "Korvun tool - INFO\n  Product version   : 8.2.0.1.070.020\n"
+                              "  Current settings  :\n    Path to cmd     = " + suite.cmd +
+                                  "\n    ORLTGT          = " + suite.cmd.substr(0, suite.cmd.size() - 4) +
+                                  "\n    KORVUNDIR       = " + suite.base + "\\root\n");
 
         EnvGuard lang("LANG", "de_DE.UTF-8");
         EnvGuard all("LC_ALL", "de_DE.UTF-8");
