@@ -30,6 +30,11 @@ LaunchOutcome outcomeOf(const SpawnOutcome& spawned)
 // which sets the locale up, so that it comes in the user's language as well.
 void writeStartFailure(const char* program, int systemError, const char* missingInterpreter, MessageWriter& say)
 {
+    // The documented line for a path the system refuses for its length.
+    if (platformIsLengthError(systemError)) {
+        say.identityLine(stderr, msgPathTooLong, program);
+        return;
+    }
     say.identityLine(stderr, msgCreateProcessFailed);
     OwnedString reason;
     if (platformErrorText(SystemError::system(systemError), reason) == Status::Ok)

@@ -85,6 +85,11 @@ struct SpawnOutcome {
 // and the child ends when the launcher dies.
 SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine);
 
+// True when a start failed because the system refused the program's path
+// for its length (POSIX: ENAMETOOLONG; Windows: a path of MAX_PATH or more
+// that a system without long paths does not start).
+bool platformIsLengthError(int systemError);
+
 // True for the signals that end programs in the normal course (interrupt,
 // quit, broken pipe, termination, hang-up): a child's death by one of them
 // is passed on without a report.

@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "platform/windows_args.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
@@ -31,6 +32,11 @@ Status platformCheckCommandLine(const char*, LineCheck& check)
 {
     check = LineCheck();
     return Status::Ok;
+}
+
+bool platformIsLengthError(int systemError)
+{
+    return systemError == ENAMETOOLONG;
 }
 
 bool platformIsQuietSignal(int signal)

@@ -255,8 +255,17 @@ SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
     InterruptGuard interrupts;
     StartedChild child;
     const ChildStart start = {wideProgram.get(), wideLine.get(), JobReach::ChildOnly, nullptr, 0};
-    if (DWORD error = startChild(start, child))
+    if (DWORD error = startChild(start, child)) {
+        // A program that is there, with a long form of MAX_PATH or more,
+        // which the system did not find even by its short form: refused for
+        // its length.
+        WidePath existing(program);
+        if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && existing &&
+            GetFileAttributesW(existing.get()) != INVALID_FILE_ATTRIBUTES &&
+            GetLongPathNameW(existing.get(), nullptr, 0) > MAX_PATH)
+            error = ERROR_FILENAME_EXCED_RANGE;
         return {SpawnEnd::NotCreated, 0, static_cast<int>(error)};
+    }
     // A wait that fails says nothing of the child's end: its status is not
     // known (the job, when there is one, ends the child on the way out).
     if (WaitForSingleObject(child.process.get(), INFINITE) != WAIT_OBJECT_0)
@@ -265,6 +274,11 @@ SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
     if (!GetExitCodeProcess(child.process.get(), &code))
         return {SpawnEnd::NoExitCode, 0, static_cast<int>(GetLastError())};
     return {SpawnEnd::Exited, static_cast<std::int32_t>(code), 0};
+}
+
+bool platformIsLengthError(int systemError)
+{
+    return systemError == ERROR_FILENAME_EXCED_RANGE;
 }
 
 // A Windows child ends with an exit code only: there is never a signal to

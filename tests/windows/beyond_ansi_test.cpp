@@ -359,10 +359,13 @@ TEST(WindowsLongPaths, LongInstallationRootNeverFallsBack)
             EXPECT_EQ(run.status, 0);
             continue;
         }
+        // The launcher finds the interpreter by the prefixed path; a system
+        // that then does not start it by its short form (Wine) refuses it
+        // for its length, and the start failure says so.
+        const std::string refused = shortForm(interpreter) + "\nexec status 1\n";
         EXPECT_EQ(run.status, 1) << lang;
-        EXPECT_EQ(err, std::string(lang) == "C"
-                           ? "Korvun tool - ERROR: Path too long for this system: " + interpreter + "\n"
-                           : "Korvun tool - FEHLER: Pfad zu lang für dieses System: " + interpreter + "\n")
+        EXPECT_EQ(err, std::string(lang) == "C" ? "Korvun tool - ERROR: Path too long for this system: " + refused
+                                                : "Korvun tool - FEHLER: Pfad zu lang für dieses System: " + refused)
             << lang;
     }
 }
