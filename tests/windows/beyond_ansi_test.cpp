@@ -362,7 +362,7 @@ TEST(WindowsLongPaths, LongInstallationRootNeverFallsBack)
         // The launcher finds the interpreter by the prefixed path; a system
         // that then does not start it by its short form (Wine) refuses it
         // for its length, and the start failure says so.
-        const std::string refused = shortForm(interpreter) + "\nexec status 1\n";
+        const std::string refused = shortForm(root + "\\bin\\intel\\win32") + "\\Korvunperl.exe\nexec status 1\n";
         EXPECT_EQ(run.status, 1) << lang;
         EXPECT_EQ(err, std::string(lang) == "C" ? "Korvun tool - ERROR: Path too long for this system: " + refused
                                                 : "Korvun tool - FEHLER: Pfad zu lang für dieses System: " + refused)
