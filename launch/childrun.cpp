@@ -39,6 +39,11 @@ LaunchOutcome outcomeOf(const SpawnOutcome& spawned)
 void writeStartFailure(const char* program, SystemError systemError, const char* missingInterpreter,
                        MessageWriter& say)
 {
+    // The documented line for a path the system refuses for its length.
+    if (platformIsLengthError(systemError)) {
+        say.identityLine(stderr, msgPathTooLong, program);
+        return;
+    }
     say.identityLine(stderr, msgCreateProcessFailed);
     OwnedString reason;
     if (platformErrorText(systemError, reason) == Status::Ok)
@@ -93,10 +98,9 @@ LaunchOutcome runChild(OwnedArgVector vector, int leadingCount, OwnedString miss
                        MessageWriter& say)
 {
     OwnedString commandLine;
-    SystemError lineError;
-    Status status = buildChildCommandLine(how.process, vector->items, leadingCount, commandLine, lineError);
+    Status status = buildChildCommandLine(how.process, vector->items, leadingCount, commandLine);
     if (status != Status::Ok)
-        return LaunchOutcome::launcher(status, lineError);
+        return LaunchOutcome::launcher(status);
 
     if (how.verbose) {
         if (how.dryRun)

@@ -54,8 +54,7 @@ protected:
     {
         const char* leading[] = {program.c_str()};
         OwnedString line;
-        SystemError lineError;
-        EXPECT_EQ(buildChildCommandLine(how.process, leading, 1, line, lineError), Status::Ok);
+        EXPECT_EQ(buildChildCommandLine(how.process, leading, 1, line), Status::Ok);
         return std::string(line.get()) + "\n";
     }
 

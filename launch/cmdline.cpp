@@ -282,10 +282,10 @@ Status buildChildCommandLineFrom(const char* rawCommandLine, const char* const* 
 }
 
 Status buildChildCommandLine(const ProcessArguments& process, const char* const* leadingItems, int leadingCount,
-                             OwnedString& result, SystemError& error)
+                             OwnedString& result)
 {
     OwnedString raw;
-    Status status = platformRawCommandLine(process, raw, error);
+    Status status = platformRawCommandLine(process, raw);
     if (status != Status::Ok) {
         result.reset();
         return status;

@@ -10,11 +10,9 @@
 #include <cstddef>
 
 // Builds from the raw command line of this process (platform layer).
-// Status::NoMemory when memory ran out, Status::SystemError (with the
-// system's error number in error) when the raw line could not be had; the
-// slot is then left empty.
+// Status::NoMemory when memory ran out (the slot is then left empty).
 Status buildChildCommandLine(const ProcessArguments& process, const char* const* leadingItems, int leadingCount,
-                             OwnedString& result, SystemError& error);
+                             OwnedString& result);
 
 // The same from a given raw command line. capacity, when given, receives the
 // buffer capacity that the growth rule reached (2048, then steps of 1024).

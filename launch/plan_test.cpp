@@ -44,8 +44,7 @@ protected:
     std::string leadingItemsOf(const char* programName)
     {
         OwnedString line;
-        SystemError lineError;
-        EXPECT_EQ(buildChildCommandLine(how.process, nullptr, 0, line, lineError), Status::Ok);
+        EXPECT_EQ(buildChildCommandLine(how.process, nullptr, 0, line), Status::Ok);
         const std::string tail = std::string(" ") + line.get() + "\n";
         Installation where;
         EXPECT_EQ(installation(programName, where), Status::Ok);
@@ -97,8 +96,7 @@ TEST_F(LaunchPlan, UnknownCmdDirectoryHasNoScriptThere)
     tree.writeFile("tool.pl", "");
     CwdGuard cwd(tree.path());
     OwnedString line;
-    SystemError lineError;
-    ASSERT_EQ(buildChildCommandLine(how.process, nullptr, 0, line, lineError), Status::Ok);
+    ASSERT_EQ(buildChildCommandLine(how.process, nullptr, 0, line), Status::Ok);
     const std::string tail = std::string(" ") + line.get() + "\n";
     Installation where;
     ASSERT_EQ(installation("tool", where), Status::Ok);

@@ -8,7 +8,6 @@
 #include "launcher/delivery_mark.h"
 #include "platform/platform.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -312,9 +311,17 @@ Status targetFromCmdDirectory(const char* cmdDirectory, OwnedString& target, boo
     return Status::Ok;
 }
 
-LauncherEnvironment readLauncherEnvironment()
+Status readLauncherEnvironment(EnvironmentStore& store, LauncherEnvironment& environment)
 {
-    return {std::getenv("KORVUNDIR"), std::getenv("ORLTGT"), std::getenv("ORLEMBIN"), std::getenv("PATH")};
+    environment = {nullptr, nullptr, nullptr, nullptr};
+    LauncherEnvironment read = {nullptr, nullptr, nullptr, nullptr};
+    if (platformGetEnv("KORVUNDIR", store.root, read.root) != Status::Ok ||
+        platformGetEnv("ORLTGT", store.target, read.target) != Status::Ok ||
+        platformGetEnv("ORLEMBIN", store.interpreter, read.interpreter) != Status::Ok ||
+        platformGetEnv("PATH", store.path, read.path) != Status::Ok)
+        return Status::NoMemory;
+    environment = read;
+    return Status::Ok;
 }
 
 Status findExecutableDirectory(const char* name, const char* path, OwnedString& directory)
@@ -335,7 +342,7 @@ Status exportEnvironment(const char* name, const char* value)
         status = stringAppend(entry, value, "=");
     if (status != Status::Ok)
         return status;
-    return platformPutEnv(std::move(entry)) == 0 ? Status::Ok : Status::NoEnvironmentSpace;
+    return platformPutEnv(std::move(entry));
 }
 
 Status resolveInstallation(const char* argument0, const char* image, const LauncherEnvironment& environment,

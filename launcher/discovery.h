@@ -15,9 +15,9 @@ const char* fileNameComponent(const char* path);
 // as a new heap string.
 Status programNameFromPath(const char* argument0, OwnedString& programName);
 
-// The variables the launcher reads, read once at start; each is borrowed
-// from the environment, or null when unset. The launcher exports only after
-// discovery is done, so they stay as read.
+// The variables the launcher reads, read once at start; each is null when
+// unset. The launcher exports only after discovery is done, so they stay as
+// read.
 struct LauncherEnvironment {
     const char* root;        // KORVUNDIR
     const char* target;      // ORLTGT
@@ -25,7 +25,15 @@ struct LauncherEnvironment {
     const char* path;        // PATH
 };
 
-LauncherEnvironment readLauncherEnvironment();
+// Holds the values where the platform converts them (Windows); must outlive
+// the LauncherEnvironment read into it.
+struct EnvironmentStore {
+    OwnedString root, target, interpreter, path;
+};
+
+// Status::NoMemory when a value could not be read; the environment is then
+// all unset.
+Status readLauncherEnvironment(EnvironmentStore& store, LauncherEnvironment& environment);
 
 // Directory holding the executable file that name stands for, searched by
 // the launcher on its own (the interpreter): a name with a directory as given

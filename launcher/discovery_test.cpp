@@ -224,7 +224,10 @@ protected:
     Status resolve(const char* argument0, const char* image)
     {
         where = Installation{};
-        return resolveInstallation(argument0, image, readLauncherEnvironment(), where);
+        EnvironmentStore store;
+        LauncherEnvironment environment;
+        EXPECT_EQ(readLauncherEnvironment(store, environment), Status::Ok);
+        return resolveInstallation(argument0, image, environment, where);
     }
     Installation where;
 };
@@ -464,7 +467,9 @@ TEST_F(Resolution, DeliveryMarkInTheInterpreterDirectory)
 TEST_F(Resolution, EachAllocationFailureStopsTheSequence)
 {
     std::string launcher = tree / ("suite/cmd/" + exe("tool"));
-    const LauncherEnvironment environment = readLauncherEnvironment();
+    EnvironmentStore store;
+    LauncherEnvironment environment;
+    ASSERT_EQ(readLauncherEnvironment(store, environment), Status::Ok);
     sweepAllocationFailures([&] {
         Installation found;
         Status status = resolveInstallation(launcher.c_str(), nullptr, environment, found);

@@ -115,7 +115,12 @@ constexpr int catalogFailureStatus = 1;
 
 int perllauncher(int argc, char** argv, ImageLookup findImage)
 {
-    const LauncherEnvironment environment = readLauncherEnvironment();
+    EnvironmentStore store;
+    LauncherEnvironment environment;
+    if (readLauncherEnvironment(store, environment) != Status::Ok) {
+        writeCatalogFailure(CatalogPlacesEnd::NoMemory, nullptr);
+        return statusCode(Status::NoMemory);
+    }
     // The catalog directory is checked first, so that its fatal errors come
     // before anything else; the catalog helper runs on the first message
     // only.

@@ -1,4 +1,5 @@
 #include "base/strings.h"
+#include "launcher/discovery.h"
 #include "launcher/perllauncher.h"
 #include "support/sweep.h"
 #include "support/test_support.h"
@@ -40,11 +41,23 @@ TEST(WholeRun, EachAllocationFailureStopsWithItsErrorLine)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    // The first six allocations are the catalog directory's three, the catalog
-    // helper path's, the image path's and the program name's: the program has
-    // no name yet.
+    // Until the program has a name come the environment's reads (none on
+    // POSIX, where the values are borrowed; one a variable set on Windows,
+    // whose values are converted), the catalog directory's three
+    // allocations, the catalog helper path's, the image path's and the
+    // program name's.
+    std::size_t environmentReads = 0;
+    {
+        EnvGuard target("ORLTGT", nullptr);
+        EnvGuard interpreter("ORLEMBIN", nullptr);
+        allocFailAt(0);
+        EnvironmentStore store;
+        LauncherEnvironment environment;
+        ASSERT_EQ(readLauncherEnvironment(store, environment), Status::Ok);
+        environmentReads = allocFailAt(0);
+    }
     auto errorLine = [&](Status, std::size_t failed) {
-        return std::string("Korvun ") + (failed <= 6 ? "" : "tool") + " - ERROR: No memory left\n";
+        return std::string("Korvun ") + (failed <= environmentReads + 6 ? "" : "tool") + " - ERROR: No memory left\n";
     };
     sweepAllocationFailures(
         [&] {

@@ -23,8 +23,9 @@ static_assert(catalogTextCount - catalogLineTextCount - catalogStatusTextCount =
               "every product name is in the table");
 
 // Enough for a helper that started from a cold cache on a busy machine; a
-// helper that takes longer is killed and the texts stay English.
-constexpr HelperLimits helperLimits = {64 * 1024, 5000};
+// helper that takes longer is killed and the texts stay English. An answer
+// may be as large as the request the helper itself accepts.
+constexpr HelperLimits helperLimits = {1024 * 1024, 5000};
 
 // Adds a field and its NUL at out (when out is given) and counts its bytes.
 void putField(char*& out, std::size_t& size, const char* field)

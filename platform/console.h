@@ -7,9 +7,10 @@
 
 #include <cstdio>
 
-// Writes text in the local 8-bit encoding to stream (stdout or stderr): as
+// Writes the program's text (UTF-8) to stream (stdout or stderr): as
 // Unicode when the stream is a Windows console, whose own code page need not
-// be the local one; as the bytes themselves everywhere else.
+// be the program's; as the bytes themselves everywhere else (a file or pipe
+// gets UTF-8 whatever the code page).
 void platformWriteText(std::FILE* stream, const char* text);
 
 // The system's text for a system error, in the user's language where the

@@ -1,51 +1,70 @@
 // Windows file tests, self-location (the running image), the start of a file
-// and short (8.3) path names.
+// and short (8.3) path names. Every path goes to the wide functions, from
+// MAX_PATH on with the prefix that lifts the limit, so that a suite installed
+// below a deep directory finds itself and its files on every Windows.
 #include "platform/filesystem.h"
 #include "platform/paths.h"
+#include "platform/wide_text.h"
+#include "platform/wtf8.h"
 
 #include <windows.h>
 
 #include <cstring>
-#include <fcntl.h>
-#include <io.h>
+#include <cwchar>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
-// The path as wide characters, absolute and with the long-path prefix, for
-// the few reads that must work below a directory deeper than the 8-bit
-// functions reach (the catalogs, which the launcher must find to say that a
-// path is too long). Null when it cannot be made.
-std::unique_ptr<wchar_t, ModuleFree> longWidePath(const char* path)
+// The largest path the wide functions take, its final NUL included.
+constexpr DWORD longestWidePath = 32768;
+
+DWORD attributesOf(const char* path)
 {
-    int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-    if (length <= 0)
-        return nullptr;
-    std::unique_ptr<wchar_t, ModuleFree> wide(
-        static_cast<wchar_t*>(launcherAlloc(static_cast<std::size_t>(length) * sizeof(wchar_t))));
-    if (!wide || MultiByteToWideChar(CP_ACP, 0, path, -1, wide.get(), length) != length)
-        return nullptr;
-    DWORD fullLength = GetFullPathNameW(wide.get(), 0, nullptr, nullptr);
-    if (fullLength == 0)
-        return nullptr;
-    const wchar_t prefix[] = L"\\\\?\\";
-    constexpr DWORD prefixLength = sizeof prefix / sizeof prefix[0] - 1;
-    std::unique_ptr<wchar_t, ModuleFree> full(
-        static_cast<wchar_t*>(launcherAlloc((fullLength + prefixLength) * sizeof(wchar_t))));
-    if (!full)
-        return nullptr;
-    std::memcpy(full.get(), prefix, prefixLength * sizeof(wchar_t));
-    DWORD written = GetFullPathNameW(wide.get(), fullLength, full.get() + prefixLength, nullptr);
-    // A UNC path would need another prefix: such a path is left to the 8-bit functions.
-    if (written == 0 || written >= fullLength || full.get()[prefixLength] == L'\\')
-        return nullptr;
-    return full;
+    WidePath wide(path);
+    return wide ? GetFileAttributesW(wide.get()) : INVALID_FILE_ATTRIBUTES;
 }
 
-bool tooLongForTheNarrowFunctions(const char* path)
+bool fileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* information)
 {
-    return std::strlen(path) >= MAX_PATH;
+    WidePath wide(path);
+    if (!wide)
+        return false;
+    HANDLE file = CreateFileW(wide.get(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BOOL known = GetFileInformationByHandle(file, information);
+    CloseHandle(file);
+    return known != FALSE;
+}
+
+// The prefix that WidePath added, taken off again: "\\?\C:\..." becomes
+// "C:\...", "\\?\UNC\server\..." becomes "\\server\...". A path that came
+// with the prefix keeps it.
+const wchar_t* withoutAddedPrefix(const char* given, wchar_t* wide)
+{
+    if (std::strncmp(given, "\\\\?\\", 4) == 0 || std::wcsncmp(wide, L"\\\\?\\", 4) != 0)
+        return wide;
+    if (std::wcsncmp(wide + 4, L"UNC\\", 4) == 0) {
+        wide[6] = L'\\';
+        return wide + 6;
+    }
+    return wide + 4;
+}
+
+// True where the system takes paths of MAX_PATH and more without the prefix
+// (Windows 10 1607 and newer with the LongPathsEnabled policy, for a program
+// whose manifest declares itself long-path aware). Asked of ntdll by name:
+// the launcher imports nothing beyond KERNEL32 and the C runtime, and older
+// systems lack the function.
+bool longPathsEnabled()
+{
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    FARPROC function = ntdll ? GetProcAddress(ntdll, "RtlAreLongPathsEnabled") : nullptr;
+    if (!function)
+        return false;
+    using Query = BOOLEAN(WINAPI*)();
+    return reinterpret_cast<Query>(reinterpret_cast<void*>(function))() != FALSE;
 }
 
 } // namespace
@@ -58,32 +77,35 @@ bool platformImageNamesLauncher()
 Status platformLauncherImage(OwnedString& path)
 {
     path.reset();
-    for (DWORD size = MAX_PATH;; size *= 2) {
-        OwnedString buffer(static_cast<char*>(launcherAlloc(size)));
+    wchar_t local[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, local, MAX_PATH);
+    if (length == 0)
+        return Status::Ok;
+    if (length < MAX_PATH)
+        return textFromWide(local, path, static_cast<std::ptrdiff_t>(length));
+    // Below a deep directory: a larger buffer until the name fits whole (a
+    // name that fills the buffer may have been cut).
+    for (DWORD size = 2 * MAX_PATH; size <= longestWidePath; size *= 2) {
+        WideString buffer(static_cast<wchar_t*>(launcherAlloc(size * sizeof(wchar_t))));
         if (!buffer)
             return Status::NoMemory;
-        DWORD length = GetModuleFileNameA(nullptr, buffer.get(), size);
+        length = GetModuleFileNameW(nullptr, buffer.get(), size);
         if (length == 0)
             return Status::Ok;
-        // A name that fills the buffer may have been cut.
-        if (length < size) {
-            path = std::move(buffer);
-            return Status::Ok;
-        }
+        if (length < size)
+            return textFromWide(buffer.get(), path, static_cast<std::ptrdiff_t>(length));
     }
+    return Status::Ok;
 }
 
 bool platformPathExists(const char* path)
 {
-    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+    return attributesOf(path) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool platformIsDirectory(const char* path)
 {
-    DWORD attributes = GetFileAttributesA(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES && tooLongForTheNarrowFunctions(path))
-        if (std::unique_ptr<wchar_t, ModuleFree> wide = longWidePath(path))
-            attributes = GetFileAttributesW(wide.get());
+    DWORD attributes = attributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -92,21 +114,6 @@ bool platformIsExecutableFile(const char* path)
     // The executable suffix, which every candidate carries, makes a file executable.
     return platformIsRegularFile(path);
 }
-
-namespace {
-
-bool fileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* information)
-{
-    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    BOOL known = GetFileInformationByHandle(file, information);
-    CloseHandle(file);
-    return known != FALSE;
-}
-
-} // namespace
 
 bool platformSameFile(const char* a, const char* b)
 {
@@ -119,23 +126,30 @@ bool platformSameFile(const char* a, const char* b)
 Status platformAbsoluteDirectory(const char* path, OwnedString& directory)
 {
     directory.reset();
-    DWORD size = GetFullPathNameA(path, 0, nullptr, nullptr);
+    WideString wide = wideFromText(path);
+    if (!wide)
+        return Status::NoMemory;
+    // The wide function takes and gives paths of any length.
+    DWORD size = GetFullPathNameW(wide.get(), 0, nullptr, nullptr);
     if (size == 0)
         return Status::Ok;
-    OwnedString full(static_cast<char*>(launcherAlloc(size)));
+    WideString full(static_cast<wchar_t*>(launcherAlloc(size * sizeof(wchar_t))));
     if (!full)
         return Status::NoMemory;
-    DWORD length = GetFullPathNameA(path, size, full.get(), nullptr);
+    DWORD length = GetFullPathNameW(wide.get(), size, full.get(), nullptr);
     if (length == 0 || length >= size)
         return Status::Ok;
+    OwnedString text;
+    if (textFromWide(full.get(), text, static_cast<std::ptrdiff_t>(length)) != Status::Ok)
+        return Status::NoMemory;
     // The file name goes; the root stays whole ("C:\").
-    std::size_t root = platformRootLength(full.get()), cut = length;
-    while (cut > root && !platformIsDirSeparator(full.get()[cut - 1]))
+    std::size_t root = platformRootLength(text.get()), cut = std::strlen(text.get());
+    while (cut > root && !platformIsDirSeparator(text.get()[cut - 1]))
         --cut;
     if (cut > root)
         --cut;
-    full.get()[cut] = '\0';
-    directory = std::move(full);
+    text.get()[cut] = '\0';
+    directory = std::move(text);
     return Status::Ok;
 }
 
@@ -148,45 +162,93 @@ Status platformReadLink(const char*, OwnedString& target)
 
 int platformReadFileStart(const char* path, char* buffer, int size)
 {
-    int fd = _open(path, _O_RDONLY | _O_BINARY);
-    if (fd < 0 && tooLongForTheNarrowFunctions(path))
-        if (std::unique_ptr<wchar_t, ModuleFree> wide = longWidePath(path))
-            fd = _wopen(wide.get(), _O_RDONLY | _O_BINARY);
-    if (fd < 0)
+    WidePath wide(path);
+    if (!wide)
         return -1;
-    struct _stat64i32 status;
+    HANDLE file = CreateFileW(wide.get(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return -1;
+    // A directory cannot be opened without backup semantics, and a device or
+    // pipe is refused here: only a regular file is read.
     int count = -1;
-    if (_fstat64i32(fd, &status) == 0 && (status.st_mode & 0xF000) == 0x8000) {
+    if (GetFileType(file) == FILE_TYPE_DISK) {
         count = 0;
         while (count < size) {
-            int n = _read(fd, buffer + count, static_cast<unsigned>(size - count));
+            DWORD got = 0;
             // A read that fails part-way leaves no start to judge by.
-            if (n < 0)
+            if (!ReadFile(file, buffer + count, static_cast<DWORD>(size - count), &got, nullptr)) {
                 count = -1;
-            if (n <= 0)
                 break;
-            count += n;
+            }
+            if (got == 0)
+                break;
+            count += static_cast<int>(got);
         }
     }
-    _close(fd);
+    CloseHandle(file);
     return count;
 }
 
 std::uint32_t platformShortPath(const char* path, char* buffer, std::uint32_t size)
 {
-    return GetShortPathNameA(path, buffer, size);
+    WidePath wide(path);
+    if (!wide)
+        return 0;
+    // Most short forms fit the stack; a longer one (below a deep directory)
+    // gets the heap.
+    wchar_t local[MAX_PATH];
+    wchar_t* found = local;
+    DWORD length = GetShortPathNameW(wide.get(), local, MAX_PATH);
+    WideString grown;
+    if (length >= MAX_PATH) {
+        grown.reset(static_cast<wchar_t*>(launcherAlloc(length * sizeof(wchar_t))));
+        if (!grown)
+            return 0;
+        DWORD needed = length;
+        length = GetShortPathNameW(wide.get(), grown.get(), needed);
+        if (length >= needed)
+            return 0;
+        found = grown.get();
+    }
+    if (length == 0)
+        return 0;
+    const wchar_t* shortForm = withoutAddedPrefix(path, found);
+    const std::size_t units = std::wcslen(shortForm);
+    const std::size_t bytes = wtf8FromUtf16(shortForm, units, nullptr);
+    if (bytes < size) {
+        wtf8FromUtf16(shortForm, units, buffer);
+        buffer[bytes] = '\0';
+    }
+    return static_cast<std::uint32_t>(bytes);
 }
 
 bool platformIsRegularFile(const char* path)
 {
-    struct _stat64i32 status;
-    return _stat64i32(path, &status) == 0 && (status.st_mode & 0xF000) == 0x8000;
+    // A search reads the attributes without opening anything, so that a
+    // device name ("NUL", "CON") is no file, and takes the prefixed form.
+    WidePath wide(path);
+    if (!wide || std::wcspbrk(wide.get() + (wide.prefixed() ? 4 : 0), L"*?"))
+        return false;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(wide.get(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 bool platformPathTooLong(const char* path)
 {
-    // The 8-bit file functions convert the name into a buffer of MAX_PATH
-    // characters unless long paths are enabled; a longer name fails with this
-    // error whether or not the file exists.
-    return GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILENAME_EXCED_RANGE;
+    // The launcher itself reaches any path by the prefixed form, but the
+    // programs it starts (the interpreter opening its script) take a path of
+    // MAX_PATH or more only where long paths are enabled: elsewhere such a
+    // path is refused, whether or not the file is there. Beyond that even the
+    // prefixed form fails for length (a component longer than the file system
+    // allows, more than 32,767 characters in all).
+    if (utf16FromWtf8(path, std::strlen(path), static_cast<wchar_t*>(nullptr)) >= MAX_PATH && !longPathsEnabled())
+        return true;
+    WidePath wide(path);
+    return wide && GetFileAttributesW(wide.get()) == INVALID_FILE_ATTRIBUTES &&
+           GetLastError() == ERROR_FILENAME_EXCED_RANGE;
 }

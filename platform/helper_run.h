@@ -25,8 +25,10 @@ struct HelperLimits {
 // Starts program (an absolute path: never searched for, never taken from the
 // current directory) with only its name as argument 0, the launcher's
 // environment, the request on its standard input, and its standard error on
-// the null device. Waits for its answer and for its end, never longer than
-// the limit. None of the pipe ends outlives the call, so that no later child
+// the null device; on Windows in a job that ends it and everything it starts
+// by the end of the call, inheriting these three handles and no other. Reads
+// its answer while it runs, then waits for its end, never longer than the
+// limit. None of the pipe ends outlives the call, so that no later child
 // inherits one. answer is NUL-terminated; answerSize does not count the NUL.
 // startError receives the system's error number when the system refused to
 // start the program (NotStarted), 0 otherwise.
@@ -35,10 +37,9 @@ HelperEnd platformAskHelper(const char* program, const char* request, std::size_
                             int& startError);
 
 // Paths and texts cross the exchange with a helper in one encoding, whatever
-// the code page of either program: UTF-8 on Windows (where a launcher that
-// runs in the system's ANSI code page and a helper that runs in UTF-8 must
-// agree), the bytes themselves on POSIX (where paths are bytes and the
-// locale's text is UTF-8 for Qt).
+// the code page of either program: UTF-8 on Windows (the launcher's own
+// text, whatever its code page), the bytes themselves on POSIX (where paths
+// are bytes and the locale's text is UTF-8 for Qt).
 Status platformToExchange(const char* local, OwnedString& exchanged);
 Status platformFromExchange(const char* exchanged, OwnedString& local);
 

@@ -1,4 +1,14 @@
+// The catalog helper on Windows: started as the script is (platform/
+// child_start_win32), in a job that takes it and everything it starts along,
+// with only its pipe ends and the null device to inherit; its answer is read
+// while it runs, so that an answer larger than the pipe's buffer never waits
+// for the time limit.
 #include "platform/helper_run.h"
+
+#include "base/strings.h"
+#include "platform/child_start_win32.h"
+#include "platform/filesystem.h"
+#include "platform/wide_text.h"
 
 #include <windows.h>
 
@@ -8,143 +18,116 @@
 
 #include <cstring>
 #include <cwchar>
-#include <memory>
 
 namespace {
 
 // How long a killed helper may take to end.
 constexpr DWORD endWaitMilliseconds = 1000;
 
-// A handle that closes itself.
-class Handle {
-public:
-    Handle() = default;
-    ~Handle() { reset(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return handle_; }
-    HANDLE* slot() { return &handle_; }
-    void reset()
-    {
-        if (handle_)
-            CloseHandle(handle_);
-        handle_ = nullptr;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
+// How long the launcher waits for the helper's end between two looks at the
+// pipe: the end itself wakes it at once.
+constexpr DWORD pollMilliseconds = 2;
 
 constexpr DWORD pipeBytes = 64 * 1024;
 
 // An anonymous pipe whose end given to the helper is inheritable and whose
-// own end is not, so that no later child of the launcher inherits it.
-bool makePipe(Handle& readEnd, Handle& writeEnd, bool helperReads)
+// own end is not, so that no other child of the launcher inherits it.
+bool makePipe(OwnedHandle& readEnd, OwnedHandle& writeEnd, bool helperReads)
 {
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-    if (!CreatePipe(readEnd.slot(), writeEnd.slot(), &inheritable, pipeBytes))
+    HANDLE readHandle = nullptr, writeHandle = nullptr;
+    if (!CreatePipe(&readHandle, &writeHandle, &inheritable, pipeBytes))
         return false;
-    HANDLE own = helperReads ? writeEnd.get() : readEnd.get();
+    readEnd.reset(readHandle);
+    writeEnd.reset(writeHandle);
+    HANDLE own = helperReads ? writeHandle : readHandle;
     return SetHandleInformation(own, HANDLE_FLAG_INHERIT, 0) != 0;
 }
 
-using WideString = std::unique_ptr<wchar_t, ModuleFree>;
-
-// text in code page as UTF-16; null when it cannot be converted.
-WideString toWide(const char* text, UINT codePage)
+// The null device, inheritable: the helper's standard error.
+OwnedHandle openNullDevice()
 {
-    int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
-    if (length <= 0)
-        return nullptr;
-    WideString wide(static_cast<wchar_t*>(launcherAlloc(static_cast<std::size_t>(length) * sizeof(wchar_t))));
-    if (!wide || MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text, -1, wide.get(), length) != length)
-        return nullptr;
-    return wide;
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    HANDLE null = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
+                              0, nullptr);
+    return OwnedHandle(null == INVALID_HANDLE_VALUE ? nullptr : null);
 }
 
-Status fromWide(const wchar_t* wide, UINT codePage, OwnedString& text)
+// The helper's command line: its name alone, quoted (a Windows path holds
+// no double quote).
+WideString helperCommandLine(const char* program)
 {
-    text.reset();
-    int length = WideCharToMultiByte(codePage, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 0)
-        return Status::NoMemory;
-    text.reset(static_cast<char*>(launcherAlloc(static_cast<std::size_t>(length))));
-    if (!text || WideCharToMultiByte(codePage, 0, wide, -1, text.get(), length, nullptr, nullptr) != length) {
-        text.reset();
-        return Status::NoMemory;
+    std::size_t length = 0;
+    WideString name = wideFromText(program, &length);
+    if (!name)
+        return nullptr;
+    WideString line(static_cast<wchar_t*>(launcherAlloc((length + 3) * sizeof(wchar_t))));
+    if (!line)
+        return nullptr;
+    line.get()[0] = L'"';
+    std::memcpy(line.get() + 1, name.get(), length * sizeof(wchar_t));
+    line.get()[length + 1] = L'"';
+    line.get()[length + 2] = L'\0';
+    return line;
+}
+
+DWORD millisecondsLeft(ULONGLONG deadline)
+{
+    ULONGLONG now = GetTickCount64();
+    return now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+}
+
+// Reads what the helper writes while it runs, until the answer is whole
+// (the helper has ended and the pipe holds nothing more, or every write end
+// is closed), the answer grows past the limit, or the deadline passes. The
+// helper's end counts, not only the pipe's: a program the helper started may
+// still hold a copy of its output. A pipe cannot be waited on together with
+// the process, so the pipe is looked at between short waits for the
+// helper's end.
+HelperEnd readAnswer(HANDLE pipe, HANDLE helper, const HelperLimits& limits, ULONGLONG deadline, OwnedString& answer,
+                     std::size_t& size)
+{
+    std::size_t capacity = 4096;
+    answer.reset(static_cast<char*>(launcherAlloc(capacity)));
+    if (!answer)
+        return HelperEnd::NoMemory;
+    size = 0;
+    for (;;) {
+        // Looked at before the pipe: what an ended helper wrote is in it.
+        const bool ended = WaitForSingleObject(helper, 0) == WAIT_OBJECT_0;
+        DWORD available = 0;
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) {
+            if (GetLastError() != ERROR_BROKEN_PIPE)
+                return HelperEnd::Failed;
+            break;
+        }
+        if (available == 0) {
+            if (ended)
+                break;
+            DWORD left = millisecondsLeft(deadline);
+            if (left == 0)
+                return HelperEnd::TimedOut;
+            WaitForSingleObject(helper, left < pollMilliseconds ? left : pollMilliseconds);
+            continue;
+        }
+        if (size + available > limits.answerBytes)
+            return HelperEnd::Failed;
+        if (size + available + 1 > capacity) {
+            while (size + available + 1 > capacity)
+                capacity *= 2;
+            char* grown = static_cast<char*>(launcherRealloc(answer.get(), capacity));
+            if (!grown)
+                return HelperEnd::NoMemory;
+            static_cast<void>(answer.release());
+            answer.reset(grown);
+        }
+        DWORD got = 0;
+        if (!ReadFile(pipe, answer.get() + size, available, &got, nullptr) || got == 0)
+            return HelperEnd::Failed;
+        size += got;
     }
-    return Status::Ok;
-}
-
-Status convert(const char* text, UINT from, UINT to, OwnedString& converted)
-{
-    WideString wide = toWide(text, from);
-    if (!wide) {
-        converted.reset();
-        return Status::NoMemory;
-    }
-    return fromWide(wide.get(), to, converted);
-}
-
-// An absolute path (drive or UNC) in code page as a wide path that the
-// system takes at any length: "\\?\" before the full path, "\\?\UNC\"
-// for a share.
-WideString widePath(const char* path, UINT codePage)
-{
-    WideString wide = toWide(path, codePage);
-    if (!wide)
-        return nullptr;
-    DWORD fullLength = GetFullPathNameW(wide.get(), 0, nullptr, nullptr);
-    if (fullLength == 0)
-        return nullptr;
-    constexpr DWORD prefixLength = 8; // the longer of the two prefixes
-    WideString full(static_cast<wchar_t*>(launcherAlloc((fullLength + prefixLength) * sizeof(wchar_t))));
-    if (!full)
-        return nullptr;
-    wchar_t* at = full.get() + prefixLength;
-    DWORD written = GetFullPathNameW(wide.get(), fullLength, at, nullptr);
-    if (written == 0 || written >= fullLength)
-        return nullptr;
-    bool share = at[0] == L'\\' && at[1] == L'\\';
-    bool drive = at[1] == L':' && at[2] == L'\\';
-    if (!share && !drive)
-        return nullptr;
-    const wchar_t* prefix = share ? L"\\\\?\\UNC" : L"\\\\?\\";
-    if (share)
-        at += 1; // "\\server" becomes "\\?\UNC\server"
-    std::size_t length = std::wcslen(prefix);
-    wchar_t* start = at - length;
-    std::memcpy(start, prefix, length * sizeof(wchar_t));
-    if (start != full.get())
-        std::memmove(full.get(), start, (std::wcslen(start) + 1) * sizeof(wchar_t));
-    return full;
-}
-
-// The program's path as CreateProcessW takes it: as it is below MAX_PATH;
-// beyond, its short (8.3) form where the volume has one, else the full path
-// with the prefix that lifts the limit on systems with long paths enabled.
-WideString startablePath(const char* program)
-{
-    WideString wide = toWide(program, CP_ACP);
-    if (!wide || std::wcslen(wide.get()) < MAX_PATH)
-        return wide;
-    WideString full = widePath(program, CP_ACP);
-    if (!full)
-        return nullptr;
-    DWORD length = GetShortPathNameW(full.get(), nullptr, 0);
-    if (length == 0)
-        return full;
-    WideString shortPath(static_cast<wchar_t*>(launcherAlloc(length * sizeof(wchar_t))));
-    if (!shortPath || GetShortPathNameW(full.get(), shortPath.get(), length) >= length)
-        return full;
-    // The short form keeps the prefix; below MAX_PATH it does without.
-    const wchar_t* plain = shortPath.get();
-    if (std::wcsncmp(plain, L"\\\\?\\", 4) == 0 && plain[5] == L':')
-        plain += 4;
-    if (std::wcslen(plain) >= MAX_PATH)
-        return full;
-    std::memmove(shortPath.get(), plain, (std::wcslen(plain) + 1) * sizeof(wchar_t));
-    return shortPath;
+    answer.get()[size] = '\0';
+    return HelperEnd::Answered;
 }
 
 } // namespace
@@ -156,120 +139,74 @@ HelperEnd platformAskHelper(const char* program, const char* request, std::size_
     answer.reset();
     answerSize = 0;
     startError = 0;
-    Handle requestRead, requestWrite, answerRead, answerWrite;
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limits.milliseconds);
+    OwnedHandle requestRead, requestWrite, answerRead, answerWrite;
     // The request fits the pipe's buffer, so writing it never waits for the
     // helper.
-    if (!program || requestSize > pipeBytes / 2 ||
-        !makePipe(requestRead, requestWrite, true) || !makePipe(answerRead, answerWrite, false))
+    if (!program || requestSize > pipeBytes / 2 || !makePipe(requestRead, requestWrite, true) ||
+        !makePipe(answerRead, answerWrite, false))
         return HelperEnd::NotStarted;
     DWORD written = 0;
     if (!WriteFile(requestWrite.get(), request, static_cast<DWORD>(requestSize), &written, nullptr) ||
         written != requestSize)
         return HelperEnd::NotStarted;
     requestWrite.reset();
-
-    // The command line is the program's name alone, quoted (a Windows path
-    // holds no double quote).
+    OwnedHandle null = openNullDevice();
     WideString application = startablePath(program);
-    WideString name = toWide(program, CP_ACP);
-    if (!application || !name)
-        return HelperEnd::NotStarted;
-    std::size_t length = std::wcslen(name.get());
-    WideString commandLine(static_cast<wchar_t*>(launcherAlloc((length + 3) * sizeof(wchar_t))));
-    if (!commandLine)
+    WideString commandLine = helperCommandLine(program);
+    if (!application || !commandLine)
         return HelperEnd::NoMemory;
-    commandLine.get()[0] = L'"';
-    std::memcpy(commandLine.get() + 1, name.get(), length * sizeof(wchar_t));
-    commandLine.get()[length + 1] = L'"';
-    commandLine.get()[length + 2] = L'\0';
 
-    STARTUPINFOW startup;
-    std::memset(&startup, 0, sizeof startup);
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = requestRead.get();
-    startup.hStdOutput = answerWrite.get();
-    startup.hStdError = nullptr; // nothing of the helper reaches the user
-    PROCESS_INFORMATION process;
-    // The launcher is single-threaded: no other child can be created while
-    // the helper's ends are inheritable, and they are closed right after.
-    if (!CreateProcessW(application.get(), commandLine.get(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &process)) {
-        startError = static_cast<int>(GetLastError());
+    // Nothing of the helper reaches the user; it inherits its three handles
+    // and no other.
+    const StandardHandles handles = {requestRead.get(), answerWrite.get(), null.get()};
+    const ChildStart start = {application.get(), commandLine.get(), JobReach::WholeTree, &handles, CREATE_NO_WINDOW};
+    StartedChild helper;
+    if (DWORD error = startChild(start, helper)) {
+        startError = static_cast<int>(error);
         return HelperEnd::NotStarted;
     }
+    // Once the helper holds its ends, only its end of the answer pipe keeps
+    // the pipe open: its end tells the answer is whole.
     requestRead.reset();
     answerWrite.reset();
-    Handle helper, thread;
-    *helper.slot() = process.hProcess;
-    *thread.slot() = process.hThread;
+    null.reset();
 
-    // The answer fits the pipe's buffer: the helper writes it and ends. One
-    // that does not end in time is killed, whatever it has written.
-    if (WaitForSingleObject(helper.get(), static_cast<DWORD>(limits.milliseconds)) != WAIT_OBJECT_0) {
+    HelperEnd end = readAnswer(answerRead.get(), helper.process.get(), limits, deadline, answer, answerSize);
+    answerRead.reset();
+    // A helper that did not answer is killed at once; one that answered has
+    // until the deadline to end. Either way the job ends whatever it started
+    // when it is closed here.
+    const DWORD allowed = end == HelperEnd::Answered ? millisecondsLeft(deadline) : 0;
+    if (WaitForSingleObject(helper.process.get(), allowed) != WAIT_OBJECT_0) {
         // Killed and waited for, within a bound of its own: a helper that
         // the system cannot end is left to it rather than hanging the run.
-        const bool ended =
-            TerminateProcess(helper.get(), 1) && WaitForSingleObject(helper.get(), endWaitMilliseconds) == WAIT_OBJECT_0;
-        return ended ? HelperEnd::TimedOut : HelperEnd::Failed;
+        const bool ended = TerminateProcess(helper.process.get(), 1) &&
+                           WaitForSingleObject(helper.process.get(), endWaitMilliseconds) == WAIT_OBJECT_0;
+        if (end == HelperEnd::TimedOut && !ended)
+            end = HelperEnd::Failed;
     }
-    DWORD available = 0;
-    if (!PeekNamedPipe(answerRead.get(), nullptr, 0, nullptr, &available, nullptr))
-        available = 0;
-    if (available > limits.answerBytes)
-        return HelperEnd::Failed;
-    answer.reset(static_cast<char*>(launcherAlloc(available + 1)));
-    if (!answer)
-        return HelperEnd::NoMemory;
-    DWORD got = 0;
-    while (answerSize < available) {
-        if (!ReadFile(answerRead.get(), answer.get() + answerSize, available - static_cast<DWORD>(answerSize), &got,
-                      nullptr) ||
-            got == 0) {
-            answer.reset();
-            answerSize = 0;
-            return HelperEnd::Failed;
-        }
-        answerSize += got;
+    if (end != HelperEnd::Answered) {
+        answer.reset();
+        answerSize = 0;
     }
-    answer.get()[answerSize] = '\0';
-    return HelperEnd::Answered;
+    return end;
 }
 
 Status platformToExchange(const char* local, OwnedString& exchanged)
 {
-    return convert(local, CP_ACP, CP_UTF8, exchanged);
+    // The launcher's text is UTF-8 already.
+    return stringDuplicate(exchanged, local);
 }
 
 Status platformFromExchange(const char* exchanged, OwnedString& local)
 {
-    return convert(exchanged, CP_UTF8, CP_ACP, local);
+    return stringDuplicate(local, exchanged);
 }
 
 int platformReadExchangedFile(const char* path, char* buffer, int size)
 {
-    WideString wide = widePath(path, CP_UTF8);
-    if (!wide)
-        return -1;
-    Handle file;
-    // A directory cannot be opened without backup semantics, and a device
-    // or pipe is refused below: only a regular file is read.
-    *file.slot() = CreateFileW(wide.get(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        *file.slot() = nullptr;
-        return -1;
-    }
-    if (GetFileType(file.get()) != FILE_TYPE_DISK)
-        return -1;
-    int count = 0;
-    while (count < size) {
-        DWORD got = 0;
-        if (!ReadFile(file.get(), buffer + count, static_cast<DWORD>(size - count), &got, nullptr) || got == 0)
-            break;
-        count += static_cast<int>(got);
-    }
-    return count;
+    return platformReadFileStart(path, buffer, size);
 }
 
 void platformBinaryStandardStreams()

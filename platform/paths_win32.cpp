@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 
 #include "base/strings.h"
+#include "platform/wide_text.h"
 
 #include <windows.h>
 
@@ -70,5 +71,7 @@ bool platformTrailingListSeparatorAddsEntry()
 
 bool platformSearchesCurrentDirectory(const char* name)
 {
-    return NeedCurrentDirectoryForExePathA(name) != FALSE;
+    // Without memory for a long name the system's default holds: it looks.
+    WidePath wide(name);
+    return !wide || NeedCurrentDirectoryForExePathW(wide.get()) != FALSE;
 }

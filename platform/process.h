@@ -10,14 +10,12 @@
 #include <cstdint>
 #include <memory>
 
-// The raw command line of this process, as one 8-bit string in the local
-// code page exactly as the process was started: on Windows the wide command
-// line converted whole (a character the local code page lacks becomes "?",
-// never a look-alike); on POSIX the Windows rendering of the original
-// argument vector. Status::NoMemory when it could not be put together;
-// Status::SystemError, with the system's error number in error, when the
-// system could not convert it (Windows).
-Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line, SystemError& error);
+// The raw command line of this process, as one string of the program's
+// text exactly as the process was started: on Windows the wide command line
+// converted whole to UTF-8 (WTF-8 for a lone surrogate), whatever the
+// process's code page; on POSIX the Windows rendering of the original
+// argument vector. Status::NoMemory when it could not be put together.
+Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line);
 
 // Room for the arguments platformOwnArguments splits; empty where the
 // entry's own vector serves.
@@ -42,21 +40,25 @@ enum class LineRefusal {
              // page splits it
 };
 
+// Lengths and positions count UTF-16 units, the unit of CreateProcess's
+// limit: a character beyond U+FFFF counts two.
 struct LineCheck {
     LineRefusal refusal = LineRefusal::None;
-    std::size_t length = 0;      // TooLong: the line's length in characters
+    std::size_t length = 0;      // TooLong: the line's length
     std::size_t limit = 0;       // TooLong: the longest line the system takes
-    std::size_t position = 0;    // BestFit: the character's position, from 1
+    std::size_t position = 0;    // BestFit: the character's first unit, from 1
     std::uint32_t character = 0; // BestFit: its code point
 };
 
 // Checks a child's command line before the start. Windows: its length in
-// UTF-16 characters against CreateProcess's limit; and, where the system's
-// ANSI code page is not UTF-8, every character that the code page holds
-// only by "best fit" and that would become a double quote, a blank or a
-// tab, or a backslash before a quote. A character the code page holds
-// itself passes. POSIX: nothing is refused. Status::NoMemory when the check
-// could not be made.
+// UTF-16 units against CreateProcess's limit; and, where the system's ANSI
+// code page is not UTF-8, every character that the code page holds only by
+// "best fit" and that would change how a child reading the line in that
+// code page splits it: one that becomes a double quote; a blank or a tab
+// outside the runtime's quotes (inside them it is harmless); a backslash
+// before a quote; a '>' outside a command interpreter's quotes. A character
+// the code page holds itself passes. POSIX: nothing is refused.
+// Status::NoMemory when the check could not be made.
 Status platformCheckCommandLine(const char* commandLine, LineCheck& check);
 
 // How a child run ended.
@@ -85,6 +87,11 @@ struct SpawnOutcome {
 // shell on a terminal manages the stop (POSIX), and the child ends when the
 // launcher dies.
 SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine);
+
+// True when a start failed because the system refused the program's path
+// for its length (POSIX: ENAMETOOLONG; Windows: a path of MAX_PATH or more
+// that a system without long paths does not start).
+bool platformIsLengthError(int systemError);
 
 // True for the signals that end programs in the normal course (interrupt,
 // quit, broken pipe, termination, hang-up): a child's death by one of them

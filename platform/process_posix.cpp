@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "platform/windows_args.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
@@ -15,7 +16,7 @@ Status platformOwnArguments(ArgumentStore&, int&, char**&)
     return Status::Ok;
 }
 
-Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line, SystemError&)
+Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& line)
 {
     std::size_t length = windowsRenderedLength(arguments.count, arguments.values);
     line.reset(static_cast<char*>(launcherAlloc(length + 1)));
@@ -31,6 +32,11 @@ Status platformCheckCommandLine(const char*, LineCheck& check)
 {
     check = LineCheck();
     return Status::Ok;
+}
+
+bool platformIsLengthError(int systemError)
+{
+    return systemError == ENAMETOOLONG;
 }
 
 bool platformIsQuietSignal(int signal)

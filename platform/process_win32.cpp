@@ -1,17 +1,18 @@
 // The Windows side of the process: its own command line, the child's
-// command-line check, CreateProcessW and the job that takes the child along.
+// command-line check, and the script's start and wait. The line is the
+// program's text (UTF-8, WTF-8 for a lone surrogate) from GetCommandLineW to
+// CreateProcessW, whatever the process's code page: no byte of a double-byte
+// character is ever read as a backslash or a quote.
 #include "platform/process.h"
 
-#include "platform/command_line_win32.h"
-
-#include "base/strings.h"
+#include "platform/child_start_win32.h"
+#include "platform/wide_text.h"
 #include "platform/windows_args.h"
 
 #include <windows.h>
 
 #include <cstring>
 #include <memory>
-#include <type_traits>
 
 namespace {
 
@@ -31,51 +32,6 @@ struct InterruptGuard {
     InterruptGuard(const InterruptGuard&) = delete;
     InterruptGuard& operator=(const InterruptGuard&) = delete;
 };
-
-// Closes a handle of the system's when its owner goes.
-struct HandleClose {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using OwnedHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleClose>;
-
-// A job that takes the child with it when the launcher ends: whatever ends
-// the launcher closes its handle to the job, and the system then kills the
-// processes in it. The job handle is not inherited, so the child cannot keep
-// the job alive. With silent breakaway the script's own children start
-// outside the job, so a program the script leaves running on purpose is never
-// touched. Null when the system gives no such job.
-HANDLE createKillOnCloseJob()
-{
-    HANDLE job = CreateJobObjectA(nullptr, nullptr);
-    if (!job)
-        return nullptr;
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
-    ZeroMemory(&limits, sizeof limits);
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK;
-    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
-        CloseHandle(job);
-        return nullptr;
-    }
-    return job;
-}
-
-using WideText = std::unique_ptr<wchar_t, ModuleFree>;
-
-// The text in the local code page as wide characters; length receives their
-// count without the final null. Null when memory ran out or the text cannot
-// be converted.
-WideText wideFromLocal(const char* text, std::size_t* length)
-{
-    int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (size <= 0)
-        return nullptr;
-    WideText wide(static_cast<wchar_t*>(launcherAlloc(static_cast<std::size_t>(size) * sizeof(wchar_t))));
-    if (!wide || MultiByteToWideChar(CP_ACP, 0, text, -1, wide.get(), size) != size)
-        return nullptr;
-    if (length)
-        *length = static_cast<std::size_t>(size - 1);
-    return wide;
-}
 
 // CreateProcess takes a command line of at most 32,767 characters, its
 // final null included.
@@ -121,18 +77,24 @@ bool isSurrogatePair(const wchar_t* p)
     return p[0] >= 0xD800 && p[0] < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000;
 }
 
-// The byte a child reading the line in the code page sees for the character
-// at p (units: 1, or 2 for a surrogate pair).
-char byteSeen(UINT codePage, const wchar_t* p, int units)
-{
-    if (units == 1 && p[0] < 0x80)
-        return static_cast<char>(p[0]);
-    return bestFitByte(codePage, p, units);
-}
-
 int unitsAt(const wchar_t* p)
 {
     return isSurrogatePair(p) ? 2 : 1;
+}
+
+// The byte a child reading the line in the code page sees for the character
+// at p that matters to its split: the ASCII character itself, the byte a
+// best fit makes of another, or 0.
+char byteSeen(UINT codePage, const wchar_t* p)
+{
+    if (p[0] < 0x80)
+        return static_cast<char>(p[0]);
+    return bestFitByte(codePage, p, unitsAt(p));
+}
+
+bool isBlankByte(char c)
+{
+    return c == ' ' || c == '\t';
 }
 
 // True when the backslash at p (seen so) is one of a run that a quote
@@ -140,11 +102,72 @@ int unitsAt(const wchar_t* p)
 bool backslashBeforeQuote(UINT codePage, const wchar_t* p)
 {
     for (p += unitsAt(p); *p; p += unitsAt(p)) {
-        char seen = byteSeen(codePage, p, unitsAt(p));
+        char seen = byteSeen(codePage, p);
         if (seen != '\\')
             return seen == '"';
     }
     return false;
+}
+
+// How a child that reads the line in the code page stands at each
+// character: inside the runtime's quotes or not (the runtime's own rules,
+// argument 0 included, as windowsSplitCommandLine reads them), and inside
+// the quotes of a command interpreter, which counts every quote.
+class ChildView {
+public:
+    // Takes the character that the child sees as seen (0: none that matters).
+    void advance(char seen, const wchar_t* next, UINT codePage)
+    {
+        if (seen == '"') {
+            shellInside_ = !shellInside_;
+            if (programName_) {
+                inside_ = !inside_;
+            } else if (backslashes_ % 2 == 0) {
+                // "" inside quotes is one literal quote that stays inside.
+                if (literalQuoteNext_)
+                    literalQuoteNext_ = false;
+                else if (inside_ && byteSeen(codePage, next) == '"')
+                    literalQuoteNext_ = true;
+                else
+                    inside_ = !inside_;
+            }
+        } else if (isBlankByte(seen) && !inside_) {
+            programName_ = false;
+        }
+        backslashes_ = seen == '\\' ? backslashes_ + 1 : 0;
+    }
+    bool inside() const { return inside_; }
+    bool shellInside() const { return shellInside_; }
+
+private:
+    bool programName_ = true;
+    bool inside_ = false;
+    bool shellInside_ = false;
+    bool literalQuoteNext_ = false;
+    std::size_t backslashes_ = 0;
+};
+
+// True when the character, which the code page turns into seen by best fit,
+// changes what a child reading the line in that code page makes of it: a
+// quote always; a blank or tab outside the runtime's quotes, where it splits;
+// a backslash directly before a quote; a '>' outside a command
+// interpreter's quotes, where it redirects (the command-line builder guards
+// every real '>' within a quoted token so that it is never there).
+bool changesTheSplit(char seen, const ChildView& view, UINT codePage, const wchar_t* p)
+{
+    switch (seen) {
+    case '"':
+        return true;
+    case ' ':
+    case '\t':
+        return !view.inside();
+    case '\\':
+        return backslashBeforeQuote(codePage, p);
+    case '>':
+        return !view.shellInside();
+    default:
+        return false;
+    }
 }
 
 void findBestFit(const wchar_t* line, UINT codePage, LineCheck& check)
@@ -154,59 +177,36 @@ void findBestFit(const wchar_t* line, UINT codePage, LineCheck& check)
     if (WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, line, -1, nullptr, 0, nullptr, &defaulted) > 0 &&
         !defaulted)
         return;
-    std::size_t position = 0;
+    ChildView view;
     for (const wchar_t* p = line; *p; p += unitsAt(p)) {
-        ++position;
-        int units = unitsAt(p);
-        if (units == 1 && p[0] < 0x80)
-            continue;
-        char seen = bestFitByte(codePage, p, units);
-        if (seen == '"' || seen == ' ' || seen == '\t' || (seen == '\\' && backslashBeforeQuote(codePage, p))) {
+        const int units = unitsAt(p);
+        const char seen = byteSeen(codePage, p);
+        if (p[0] >= 0x80 && changesTheSplit(seen, view, codePage, p)) {
             check.refusal = LineRefusal::BestFit;
-            check.position = position;
+            // Counted in UTF-16 units, as the line's length is.
+            check.position = static_cast<std::size_t>(p - line) + 1;
             check.character = units == 2 ? 0x10000 + ((static_cast<std::uint32_t>(p[0]) - 0xD800) << 10) +
                                                (static_cast<std::uint32_t>(p[1]) - 0xDC00)
                                          : static_cast<std::uint32_t>(p[0]);
             return;
         }
+        view.advance(seen, p + units, codePage);
     }
 }
 
 } // namespace
-Status narrowCommandLine(const wchar_t* wide, unsigned codePage, OwnedString& line, SystemError& error)
+
+// GetCommandLineA holds at most 65,535 bytes and only what the code page
+// has: the wide line is taken whole.
+Status platformRawCommandLine(const ProcessArguments&, OwnedString& line)
 {
     line.reset();
-    // No look-alike may stand in for a missing character: a best-fitted
-    // quote would change the split. UTF-8 takes no such flag and lacks nothing.
-    DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    // A line that cannot be converted would reach the script without its
-    // arguments: the launch stops with the system's reason instead.
-    int size = WideCharToMultiByte(codePage, flags, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) {
-        error = SystemError::system(static_cast<int>(GetLastError()));
-        return Status::SystemError;
-    }
-    OwnedString narrow(static_cast<char*>(launcherAlloc(static_cast<std::size_t>(size))));
-    if (!narrow)
-        return Status::NoMemory;
-    if (WideCharToMultiByte(codePage, flags, wide, -1, narrow.get(), size, nullptr, nullptr) != size) {
-        error = SystemError::system(static_cast<int>(GetLastError()));
-        return Status::SystemError;
-    }
-    line = std::move(narrow);
-    return Status::Ok;
-}
-
-// GetCommandLineA holds at most 65,535 bytes: the wide line is whole.
-Status platformRawCommandLine(const ProcessArguments&, OwnedString& line, SystemError& error)
-{
-    return narrowCommandLine(GetCommandLineW(), GetACP(), line, error);
+    return textFromWide(GetCommandLineW(), line);
 }
 
 Status platformOwnArguments(ArgumentStore& store, int& count, char**& values)
 {
-    SystemError error;
-    Status status = platformRawCommandLine(ProcessArguments{count, values}, store.text, error);
+    Status status = platformRawCommandLine(ProcessArguments{count, values}, store.text);
     if (status != Status::Ok)
         return status;
     std::size_t length = std::strlen(store.text.get());
@@ -225,7 +225,7 @@ Status platformCheckCommandLine(const char* commandLine, LineCheck& check)
 {
     check = LineCheck();
     std::size_t length = 0;
-    WideText wide = wideFromLocal(commandLine, &length);
+    WideString wide = wideFromText(commandLine, &length);
     if (!wide)
         return Status::NoMemory;
     if (length > longestCommandLine) {
@@ -245,52 +245,40 @@ SpawnOutcome platformSpawnAndWait(const char* program, const char* commandLine)
     // CreateProcess would take a bare name from the current directory.
     if (!std::strpbrk(program, "\\/:"))
         return {SpawnEnd::NotCreated, 0, ERROR_FILE_NOT_FOUND};
-    // The wide function takes the line whole, whatever its characters.
-    WideText wideProgram = wideFromLocal(program, nullptr);
-    WideText wideLine = wideFromLocal(commandLine, nullptr);
+    WideString wideProgram = startablePath(program);
+    WideString wideLine = wideFromText(commandLine);
     if (!wideProgram || !wideLine)
         return {SpawnEnd::NoMemory, 0, ERROR_NOT_ENOUGH_MEMORY};
-    STARTUPINFOW startup;
-    ZeroMemory(&startup, sizeof startup);
-    // The size of the structure on this architecture.
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process;
-    ZeroMemory(&process, sizeof process);
 
-    // Declared in this order, the owners close the child's handles, then the
-    // job (which ends whatever of the child is still in it), then give
-    // Ctrl-C back, on every way out.
+    // Declared in this order, the child and its job go before Ctrl-C is
+    // given back, on every way out.
     InterruptGuard interrupts;
-    // With a job the child starts suspended, so that it cannot start anything
-    // before it is in the job; without one it starts as it always did.
-    OwnedHandle job(createKillOnCloseJob());
-    DWORD flags = NORMAL_PRIORITY_CLASS | (job ? CREATE_SUSPENDED : 0);
-    if (!CreateProcessW(wideProgram.get(), wideLine.get(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
-                        &startup, &process))
-        return {SpawnEnd::NotCreated, 0, static_cast<int>(GetLastError())};
-    OwnedHandle child(process.hProcess);
-    OwnedHandle thread(process.hThread);
-    if (job) {
-        // The launcher's own job may refuse a second one (before Windows 8
-        // every job does): the child then runs outside any job of ours.
-        if (!AssignProcessToJobObject(job.get(), child.get()))
-            job.reset();
-        // A child that cannot be resumed would never run: it is ended and
-        // counts as not started.
-        if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
-            int error = static_cast<int>(GetLastError());
-            TerminateProcess(child.get(), 1);
-            return {SpawnEnd::NotCreated, 0, error};
-        }
+    StartedChild child;
+    const ChildStart start = {wideProgram.get(), wideLine.get(), JobReach::ChildOnly, nullptr, 0};
+    if (DWORD error = startChild(start, child)) {
+        // A program that is there, with a long form of MAX_PATH or more,
+        // which the system did not find even by its short form: refused for
+        // its length.
+        WidePath existing(program);
+        if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && existing &&
+            GetFileAttributesW(existing.get()) != INVALID_FILE_ATTRIBUTES &&
+            GetLongPathNameW(existing.get(), nullptr, 0) > MAX_PATH)
+            error = ERROR_FILENAME_EXCED_RANGE;
+        return {SpawnEnd::NotCreated, 0, static_cast<int>(error)};
     }
     // A wait that fails says nothing of the child's end: its status is not
     // known (the job, when there is one, ends the child on the way out).
-    if (WaitForSingleObject(child.get(), INFINITE) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(child.process.get(), INFINITE) != WAIT_OBJECT_0)
         return {SpawnEnd::NoExitCode, 0, static_cast<int>(GetLastError())};
     DWORD code = 0;
-    if (!GetExitCodeProcess(child.get(), &code))
+    if (!GetExitCodeProcess(child.process.get(), &code))
         return {SpawnEnd::NoExitCode, 0, static_cast<int>(GetLastError())};
     return {SpawnEnd::Exited, static_cast<std::int32_t>(code), 0};
+}
+
+bool platformIsLengthError(int systemError)
+{
+    return systemError == ERROR_FILENAME_EXCED_RANGE;
 }
 
 // A Windows child ends with an exit code only: there is never a signal to

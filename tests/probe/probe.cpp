@@ -56,8 +56,7 @@ void exitOnInterrupt(int)
 int main(int argc, char** argv)
 {
     OwnedString rawLine;
-    SystemError rawLineError;
-    (void)platformRawCommandLine(ProcessArguments{argc, argv}, rawLine, rawLineError);
+    (void)platformRawCommandLine(ProcessArguments{argc, argv}, rawLine);
     const char* raw = rawLine.get();
     std::printf("cmdline=%s\n", escape(raw ? raw : "").c_str());
     std::printf("argc=%d\n", argc);

@@ -1,9 +1,10 @@
-// The Windows launcher beyond the ANSI code page, under Wine: its manifest
-// makes the code page UTF-8, so arguments and suite paths in any script reach
-// the child intact; the launcher built without it behaves the same within
-// its code page. Also: a terminated launcher takes its child with it, the
-// version resource, an installation root too long for the system, and
-// messages written to a console.
+// The Windows launcher beyond the ANSI code page, under Wine: its text is
+// UTF-8 inside (WTF-8 for a lone surrogate), so arguments and suite paths in
+// any script reach the child intact; the launcher built without the
+// manifest's UTF-8 code page behaves the same within its code page. Also: a
+// terminated launcher takes its child with it, the catalog helper is held
+// as the script is, the version resource, installation paths beyond
+// MAX_PATH, and messages written to a console.
 #include "launcher/version.h"
 #include "support/probe_report.h"
 #include "support/short_path.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -25,22 +27,9 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-// The UTF-8 text in the given code page, as a program running in it sees it.
-std::string inCodePage(const std::string& utf8, UINT codePage)
-{
-    std::wstring wide(utf8.size(), L'\0');
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                                static_cast<int>(wide.size()));
-    wide.resize(static_cast<std::size_t>(n));
-    std::string out(wide.size() * 4, '\0');
-    int m = WideCharToMultiByte(codePage, 0, wide.data(), n, out.data(), static_cast<int>(out.size()), nullptr,
-                                nullptr);
-    out.resize(static_cast<std::size_t>(m));
-    return out;
-}
-
 void copyFile(const std::string& from, const std::string& to)
 {
+    QFile::remove(QString::fromStdString(to));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(from), QString::fromStdString(to))) << from << " -> " << to;
 }
 
@@ -113,7 +102,6 @@ TEST(WindowsManifest, CodePageIsUtf8WhereTheManifestIsEmbedded)
 struct CodePageCase {
     const char* name;
     const char* launcher;
-    UINT codePage; // the launcher's ANSI code page under Wine
     std::string top;
     Args args;
 };
@@ -123,16 +111,17 @@ std::vector<CodePageCase> codePageCases()
     const std::string westernTop = "Suite café Müller";
     const Args western = {"café", "Grüße", "naïve"};
     return {
-        {"manifest, several scripts", LAUNCHER_BINARY, 65001, "Suite Łukasz café Ελληνικά 日本語",
+        {"manifest, several scripts", LAUNCHER_BINARY, "Suite Łukasz café Ελληνικά 日本語",
          {"Łukasz", "café", "Ελληνικά", "日本語.txt", "Ωμέγα-中文"}},
-        {"manifest, western", LAUNCHER_BINARY, 65001, westernTop, western},
-        {"without manifest, western", LAUNCHER_ANSI_BINARY, 1252, westernTop, western},
+        {"manifest, western", LAUNCHER_BINARY, westernTop, western},
+        {"without manifest, western", LAUNCHER_ANSI_BINARY, westernTop, western},
     };
 }
 
 // Arguments and suite paths reach the probe byte for byte (the probe runs in
 // UTF-8; the suite's own directories arrive in their short forms, a given
-// ORLEMBIN as it is), -## echoes them in the launcher's code page, the
+// ORLEMBIN as it is), -## echoes them in UTF-8 whatever the launcher's code
+// page, the
 // catalogs below the suite's directory load, short names are real, and the
 // version report names the paths.
 TEST(WindowsCodePage, SuiteBelowNonAsciiDirectoryEndToEnd)
@@ -146,8 +135,8 @@ TEST(WindowsCodePage, SuiteBelowNonAsciiDirectoryEndToEnd)
         std::string tail;
         for (const std::string& arg : c.args)
             tail += " " + arg;
-        // The harness speaks UTF-8; the launcher reads the same line in its
-        // own code page.
+        // The harness speaks UTF-8; the launcher reads the same line as
+        // characters, whatever its code page.
         WinRun run = suite.launch("tool" + tail);
         ProbeReport probe = parseProbe(run.out);
         ASSERT_TRUE(probe.ran) << run.err;
@@ -172,14 +161,13 @@ TEST(WindowsCodePage, SuiteBelowNonAsciiDirectoryEndToEnd)
         WinRun dry = suite.launch("tool -##" + tail);
         EXPECT_EQ(dry.status, 0);
         EXPECT_EQ(dry.out, "");
-        EXPECT_EQ(dry.err, inCodePage(suite.prefix + " -##" + tail + "\n", c.codePage));
+        EXPECT_EQ(dry.err, suite.prefix + " -##" + tail + "\n");
 
         WinRun report = suite.launch("tool -V");
-        EXPECT_EQ(report.out, inCodePage("Korvun tool - INFO\n  Product version   : 8.2.0.1.070.020\n"
-                                         "  Current settings  :\n    Path to cmd     = " + suite.cmd +
-                                             "\n    ORLTGT          = " + suite.cmd.substr(0, suite.cmd.size() - 4) +
-                                             "\n    KORVUNDIR       = " + suite.base + "\\root\n",
-                                         c.codePage));
+        EXPECT_EQ(report.out, "Korvun tool - INFO\n  Product version   : 8.2.0.1.070.020\n"
+                              "  Current settings  :\n    Path to cmd     = " + suite.cmd +
+                                  "\n    ORLTGT          = " + suite.cmd.substr(0, suite.cmd.size() - 4) +
+                                  "\n    KORVUNDIR       = " + suite.base + "\\root\n");
 
         EnvGuard lang("LANG", "de_DE.UTF-8");
         EnvGuard all("LC_ALL", "de_DE.UTF-8");
@@ -190,15 +178,36 @@ TEST(WindowsCodePage, SuiteBelowNonAsciiDirectoryEndToEnd)
 }
 
 // On a system that ignores the manifest, characters outside the code page
-// are lost before the launcher sees them: what the manifest is for.
-TEST(WindowsCodePage, WithoutManifestOtherScriptsAreLost)
+// still reach the script: the launcher reads its wide line, never the 8-bit
+// one of its code page.
+TEST(WindowsCodePage, WithoutManifestOtherScriptsReachTheScript)
 {
     TempTree tree;
     SuiteLayout suite(tree, "Suite", LAUNCHER_ANSI_BINARY);
     ProbeReport probe = parseProbe(suite.launch("tool 日本 中文").out);
     ASSERT_GE(probe.args.size(), 5u);
-    EXPECT_EQ(probe.args[3], "??");
-    EXPECT_EQ(probe.args[4], "??");
+    EXPECT_EQ(Args(probe.args.begin() + 3, probe.args.end()), (Args{"日本", "中文"}));
+}
+
+// A file name may hold a lone UTF-16 surrogate: an argument with one reaches
+// the script unchanged, as the launcher's own splitter reads the script's
+// wide line (the runtime's 8-bit arguments cannot carry it).
+TEST(WindowsCodePage, LoneSurrogatesReachTheScript)
+{
+    TempTree tree;
+    SuiteLayout suite(tree, "Suite", LAUNCHER_BINARY);
+    const std::string lead = "\xed\xa0\x80", trail = "\xed\xb0\x80";
+    const Args args = {"a" + lead + "b", trail + "x", lead, trail + lead};
+    std::string tail;
+    for (const std::string& arg : args)
+        tail += " " + arg;
+    WinRun run = suite.launch("tool" + tail);
+    ProbeReport probe = parseProbe(run.out);
+    ASSERT_TRUE(probe.ran) << run.err;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(probe.commandLine, suite.prefix + tail);
+    ASSERT_EQ(probe.split.size(), 3 + args.size());
+    EXPECT_EQ(Args(probe.split.begin() + 3, probe.split.end()), args);
 }
 
 // Starts the launcher without waiting for it; stdout and stderr go to NUL.
@@ -350,10 +359,13 @@ TEST(WindowsLongPaths, LongInstallationRootNeverFallsBack)
             EXPECT_EQ(run.status, 0);
             continue;
         }
+        // The launcher finds the interpreter by the prefixed path; a system
+        // that then does not start it by its short form (Wine) refuses it
+        // for its length, and the start failure says so.
+        const std::string refused = shortForm(root + "\\bin\\intel\\win32") + "\\Korvunperl.exe\nexec status 1\n";
         EXPECT_EQ(run.status, 1) << lang;
-        EXPECT_EQ(err, std::string(lang) == "C"
-                           ? "Korvun tool - ERROR: Path too long for this system: " + interpreter + "\n"
-                           : "Korvun tool - FEHLER: Pfad zu lang für dieses System: " + interpreter + "\n")
+        EXPECT_EQ(err, std::string(lang) == "C" ? "Korvun tool - ERROR: Path too long for this system: " + refused
+                                                : "Korvun tool - FEHLER: Pfad zu lang für dieses System: " + refused)
             << lang;
     }
 }
@@ -420,6 +432,78 @@ TEST(WindowsConsole, MessagesAreWrittenAsCharacters)
     EXPECT_EQ(code, 1u);
     EXPECT_NE(shown.find(L"Korvun tool - FEHLER: Pfad zu lang f\u00fcr dieses System: "), std::wstring::npos);
     EXPECT_NE(shown.find(L"\u03a9\u03bc\u03ad\u03b3\u03b1\\Korvunperl.exe"), std::wstring::npos);
+}
+
+// The catalog helper is held as the script is: fake_helper stands in for
+// it and says in its translation of the unknown-option warning what standard
+// error it was given.
+class WindowsCatalogHelper : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        copyFile(FAKE_HELPER_BINARY, suite.base + "\\root\\lib\\tools\\perllauncher-catalogs.exe");
+    }
+
+    // A message run: the launcher warns of the empty option and runs the script.
+    WinRun messageRun() const
+    {
+        WinRun run = suite.launch("tool \"\" x");
+        EXPECT_TRUE(parseProbe(run.out).ran) << run.err;
+        return run;
+    }
+
+    const std::string translated = "Korvun tool - [fake: null device] WARNING: Unknown option \"\" ignored\n";
+    TempTree tree;
+    SuiteLayout suite{tree, "Suite", LAUNCHER_BINARY};
+};
+
+// An answer larger than the pipe's buffer arrives whole: the launcher reads
+// while the helper writes (a launcher that waited for the helper's end first
+// would kill it at the time limit and write English).
+TEST_F(WindowsCatalogHelper, AnswerLargerThanThePipeArrivesWhole)
+{
+    EnvGuard mode("FAKE_HELPER", "large");
+    EXPECT_EQ(messageRun().err, translated);
+}
+
+// A program the helper starts ends with the helper's run, not a minute later.
+TEST_F(WindowsCatalogHelper, WhatTheHelperStartsEndsWithIt)
+{
+    const std::string file = tree / "grandchild";
+    EnvGuard mode("FAKE_HELPER", "grandchild");
+    EnvGuard where("FAKE_HELPER_FILE", file.c_str());
+    EXPECT_EQ(messageRun().err, translated);
+    std::ifstream pidFile(file);
+    DWORD id = 0;
+    ASSERT_TRUE(pidFile >> id) << "the helper started no grandchild";
+    HANDLE grandchild = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
+    if (!grandchild)
+        return; // gone already
+    // A generous bound: gone is what counts, not how fast.
+    DWORD waited = WaitForSingleObject(grandchild, 30000);
+    EXPECT_EQ(waited, static_cast<DWORD>(WAIT_OBJECT_0)) << "the helper's child outlived the launcher";
+    if (waited != WAIT_OBJECT_0)
+        TerminateProcess(grandchild, 1);
+    CloseHandle(grandchild);
+}
+
+// The helper inherits its pipe ends and the null device as standard error,
+// nothing else: not a handle that the launcher's caller let the launcher
+// (and the script) inherit.
+TEST_F(WindowsCatalogHelper, InheritsOnlyItsOwnHandles)
+{
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inheritable, 0));
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    EnvGuard mode("FAKE_HELPER", "handle");
+    EnvGuard number("FAKE_HELPER_HANDLE", std::to_string(reinterpret_cast<std::uintptr_t>(writeEnd)).c_str());
+    EXPECT_EQ(messageRun().err, translated);
+    CloseHandle(writeEnd);
+    DWORD available = 0;
+    PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr);
+    EXPECT_EQ(available, 0u) << "the helper wrote through a handle of the launcher's caller";
+    CloseHandle(readEnd);
 }
 
 } // namespace

@@ -36,14 +36,14 @@ class RulesSuite : public testing::Test {
 protected:
     void SetUp() override { layOut("tool"); }
 
-    void layOut(const std::string& command)
+    void layOut(const std::string& command, const char* launcher = LAUNCHER_BINARY)
     {
         name = command;
         base = tree / "Long Suite Directory";
         for (const char* dir : {"root/lib/locale", "root/lib/perl", "root/lib/scripts", "root/bin/intel/win32",
                                 "suite/cmd"})
             tree.makeDir(std::string("Long Suite Directory/") + dir);
-        copyFile(LAUNCHER_BINARY, base + "\\suite\\cmd\\" + name + ".exe");
+        copyFile(launcher, base + "\\suite\\cmd\\" + name + ".exe");
         copyFile(RULES_PROBE_BINARY, base + "\\root\\bin\\intel\\win32\\Korvunperl.exe");
         tree.writeFile("Long Suite Directory/suite/cmd/" + name + ".pl", "");
         cmd = shortForm(base + "\\suite\\cmd");
@@ -192,10 +192,12 @@ std::string refusal(std::size_t position, const char* character)
            " of the command line would change the arguments in the system's code page\n";
 }
 
-// Under code page 1252 a character that the code page turns into a quote, a
-// blank or a backslash before a quote by best fit is refused with its
-// position in the child's line; characters the code page holds, and a
-// fitted backslash elsewhere, pass.
+// Under code page 1252 a character that the code page turns by best fit into
+// a quote, a blank outside quotes, a backslash before a quote, or a '>'
+// where a command interpreter would take it for a redirection, is refused
+// with its position in the child's line, counted in UTF-16 units as the
+// line's length is; characters the code page holds, a fitted blank inside
+// quotes and a fitted backslash elsewhere pass.
 TEST_F(RulesSuite, BestFitCharactersRefusedUnderWesternCodePage)
 {
     if (systemCodePage() != 1252)
@@ -211,7 +213,15 @@ TEST_F(RulesSuite, BestFitCharactersRefusedUnderWesternCodePage)
         {"tool \"a＼\"", refusal(tail + 5, "U+FF3C"), {}},
         {"tool a＼＼\"b\"", refusal(tail + 3, "U+FF3C"), {}},
         {"tool a　b", refusal(tail + 2, "U+3000"), {}},
+        {"tool a\tb\u2002c", refusal(tail + 4, "U+2002"), {}},
+        {"tool 😀　b", refusal(tail + 3, "U+3000"), {}},
         {"tool a＼b ¥ é 日本", "", {"a＼b", "¥", "é", "日本"}},
+        {"tool \"a　b\" \"c\u2002d\"", "", {"\"a　b\"", "\"c\u2002d\""}},
+        {"tool a＞b", refusal(tail + 2, "U+FF1E"), {}},
+        {"tool \"a〉b\"", refusal(tail + 5, "U+3009"), {}},
+        {"tool x \"a\u232Ab\"", refusal(tail + 7, "U+232A"), {}},
+        {"tool \"a>＞\"", "", {"\"a>＞\""}},
+        {"tool \"a > ＞\"", refusal(tail + 10, "U+FF1E"), {}},
     };
     for (const auto& c : cases) {
         WinRun run = launch(c.raw);
@@ -245,6 +255,36 @@ TEST_F(RulesSuite, FullwidthQuotePassesWhereTheCodePageHoldsIt)
     WinRun beforeQuote = launch("tool \"a¥\"");
     EXPECT_EQ(beforeQuote.status, 1);
     EXPECT_EQ(beforeQuote.err, refusal(prefix.size() + 6, "U+00A5"));
+}
+
+// In code page 932 the second byte of 表, 能, ソ and many more is 0x5C, a
+// backslash. The launcher reads its line as characters, not as bytes of
+// that code page, with or without the manifest that makes its own code page
+// UTF-8: each argument reaches the script whole.
+TEST_F(RulesSuite, TrailByte5CIsNoBackslash)
+{
+    if (!std::getenv("LAUNCHER_TEST_CP932"))
+        GTEST_SKIP() << "the windows_codepage_932 test runs this under code page 932";
+    ASSERT_EQ(systemCodePage(), 932u);
+    const struct {
+        std::string raw;
+        Args forward;
+    } cases[] = {
+        {"tool 表 \"a b\"", {"表", "\"a b\""}},
+        {"tool \"表\" x", {"\"表\"", "x"}},
+        {"tool 能\\\"ソ \"ソ\\\" 表\" 能", {"能\\\"ソ", "\"ソ\\\" 表\"", "能"}},
+    };
+    for (const char* launcher : {LAUNCHER_ANSI_BINARY, LAUNCHER_BINARY}) {
+        layOut("tool", launcher);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(launcher) + ": " + c.raw);
+            WinRun run = launch(c.raw);
+            ProbeReport probe = parseProbe(run.out);
+            ASSERT_TRUE(probe.ran) << run.err;
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(forwarded(probe.args), c.forward);
+        }
+    }
 }
 
 // A command whose name the system's code page lacks runs its script by the

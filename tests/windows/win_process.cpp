@@ -1,5 +1,7 @@
 #include "win_process.h"
 
+#include "platform/wtf8.h"
+
 #include <windows.h>
 
 #include <cctype>
@@ -18,13 +20,11 @@ void drain(HANDLE pipe, std::string* sink)
         sink->append(buffer, n);
 }
 
-// The text in this program's code page as wide characters.
+// The test's text (UTF-8, WTF-8 for a lone surrogate) as wide characters.
 std::wstring wide(const std::string& text)
 {
-    std::wstring out(text.size(), L'\0');
-    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                                static_cast<int>(out.size()));
-    out.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    std::wstring out(utf16FromWtf8(text.data(), text.size(), static_cast<wchar_t*>(nullptr)), L'\0');
+    utf16FromWtf8(text.data(), text.size(), out.data());
     return out;
 }
 

@@ -11,8 +11,8 @@ struct WinRun {
     std::string err;
 };
 
-// application: the file to run; commandLine: passed unchanged (in this
-// program's code page, of any length the system takes); cwd: empty for the
+// application: the file to run; commandLine: passed unchanged (UTF-8, WTF-8
+// for a lone surrogate, of any length the system takes); cwd: empty for the
 // current directory. The environment is this process's.
 WinRun runWindows(const std::string& application, const std::string& commandLine, const std::string& cwd = "");
 

@@ -1,0 +1,45 @@
+// The program's text (UTF-8, WTF-8 where a lone surrogate occurs) and the
+// system's wide strings, for the Windows files of the platform layer: every
+// conversion between the two goes through here, never through a code page.
+#pragma once
+
+#include "base/alloc.h"
+#include "base/status.h"
+
+#include <cstddef>
+#include <memory>
+
+using WideString = std::unique_ptr<wchar_t, ModuleFree>;
+
+// The text as a NUL-terminated wide string; length (when given) receives its
+// units without the NUL. Null when memory ran out.
+WideString wideFromText(const char* text, std::size_t* length = nullptr);
+
+// count units of wide (all of it up to its NUL when count is -1) as text.
+// Status::NoMemory when memory ran out; text is then null.
+Status textFromWide(const wchar_t* wide, OwnedString& text, std::ptrdiff_t count = -1);
+
+// The path as the wide file functions take it at any length: below MAX_PATH
+// as it is, without a heap allocation (the file tests of every run); from
+// MAX_PATH on, its full form with the prefix that lifts the limit
+// ("\\?\C:\...", "\\?\UNC\server\..."), which every Windows takes whether or
+// not long paths are enabled. get() is null when memory ran out or the path
+// has no full form.
+class WidePath {
+public:
+    explicit WidePath(const char* path);
+    WidePath(const WidePath&) = delete;
+    WidePath& operator=(const WidePath&) = delete;
+    const wchar_t* get() const { return path_; }
+    explicit operator bool() const { return path_ != nullptr; }
+    // True when the path is given in the prefixed form (by its caller or here).
+    bool prefixed() const;
+    // The path of MAX_PATH and more as the caller's own; null for a shorter one.
+    WideString releaseLong() { return std::move(long_); }
+
+private:
+    static constexpr std::size_t shortUnits = 260; // MAX_PATH
+    wchar_t short_[shortUnits];
+    WideString long_;
+    const wchar_t* path_ = nullptr;
+};
