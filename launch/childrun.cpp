@@ -40,7 +40,7 @@ void writeStartFailure(const char* program, SystemError systemError, const char*
                        MessageWriter& say)
 {
     // The documented line for a path the system refuses for its length.
-    if (platformIsLengthError(systemError)) {
+    if (systemError.source == SystemError::Source::System && platformIsLengthError(systemError.number)) {
         say.identityLine(stderr, msgPathTooLong, program);
         return;
     }
