@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <functional>
 #include <grp.h>
-#include <pwd.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -371,21 +373,54 @@ LockEnd lockDirectory(const Directory& directory, const std::string& lockName, i
 
 namespace {
 
-// True when group 0 has members besides root: users it lists, or users
-// whose own group it is. Its write permission then lets others write.
+// The colon-separated fields of each line of one of the system's account
+// files. The files themselves are read, not the name service: the
+// installer is a static program, and a name-service module loaded into it
+// (systemd's, LDAP's) may crash it or hang it on the network, while it runs
+// as root. False when the file cannot be read.
+bool forEachAccountLine(const char* path, const std::function<void(const std::vector<std::string>&)>& take)
+{
+    std::ifstream file(path);
+    if (!file)
+        return false;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t colon; (colon = line.find(':', start)) != std::string::npos; start = colon + 1)
+            fields.push_back(line.substr(start, colon - start));
+        fields.push_back(line.substr(start));
+        take(fields);
+    }
+    return !file.bad();
+}
+
+// True when group 0 has members besides root: users /etc/group lists for
+// it, or users whose own group it is in /etc/passwd. Its write permission
+// then lets others write. Files that cannot be read count as such members.
 bool rootGroupHasOthers()
 {
-    if (const group* entry = getgrgid(0))
-        for (char** member = entry->gr_mem; member && *member; ++member)
-            if (std::strcmp(*member, "root") != 0)
-                return true;
     bool others = false;
-    setpwent();
-    while (const passwd* user = getpwent())
-        if (user->pw_gid == 0 && user->pw_uid != 0)
+    const bool groups = forEachAccountLine("/etc/group", [&](const std::vector<std::string>& fields) {
+        if (fields.size() < 4 || fields[2] != "0")
+            return;
+        std::size_t start = 0;
+        const std::string& members = fields[3];
+        while (start <= members.size()) {
+            std::size_t comma = members.find(',', start);
+            if (comma == std::string::npos)
+                comma = members.size();
+            const std::string member = members.substr(start, comma - start);
+            if (!member.empty() && member != "root")
+                others = true;
+            start = comma + 1;
+        }
+    });
+    const bool users = forEachAccountLine("/etc/passwd", [&](const std::vector<std::string>& fields) {
+        if (fields.size() >= 4 && fields[3] == "0" && fields[2] != "0")
             others = true;
-    endpwent();
-    return others;
+    });
+    return others || !groups || !users;
 }
 
 // True when the directory's access control list lets a named user other
@@ -449,9 +484,21 @@ Privilege dropPrivilegeFor(const Directory& directory, const std::string& shownP
     // The owner can already change everything in the directory: working as
     // the owner gives nothing away, and root's rights are never used there.
     const uid_t uid = status.st_uid;
-    const passwd* user = getpwuid(uid);
-    const gid_t gid = user ? user->pw_gid : status.st_gid;
-    const std::string who = user ? std::string(user->pw_name) : "uid " + std::to_string(uid);
+    gid_t gid = status.st_gid;
+    std::string who = "uid " + std::to_string(uid);
+    const std::string uidText = std::to_string(uid);
+    bool named = false;
+    forEachAccountLine("/etc/passwd", [&](const std::vector<std::string>& fields) {
+        if (named || fields.size() < 4 || fields[2] != uidText)
+            return;
+        char* end = nullptr;
+        const unsigned long group = std::strtoul(fields[3].c_str(), &end, 10);
+        if (fields[3].empty() || *end != '\0')
+            return;
+        gid = static_cast<gid_t>(group);
+        who = fields[0];
+        named = true;
+    });
     if (setgroups(1, &gid) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0) {
         refusal = "refusing to work as root in " + shownPath + ", which " + who
             + " owns: cannot become that user: " + std::strerror(errno);
