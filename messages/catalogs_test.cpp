@@ -102,10 +102,9 @@ TEST(LineForms, EnglishAndGermanByteForByte)
     // The helper takes the language from the environment it inherits.
     GermanLocale locale;
     MessageWriter german(CatalogSource{LAUNCHER_LOCALE_DIR, CATALOG_HELPER}, "tool", Product::Korvun);
-    // The expectations are UTF-8; the launcher writes the local 8-bit encoding.
+    // The launcher's text is UTF-8 on both systems, whatever the code page.
     for (const LineCase& c : cases)
-        EXPECT_EQ(stderrOf([&] { c.write(german); }), QString::fromUtf8(c.german).toLocal8Bit().toStdString())
-            << c.what;
+        EXPECT_EQ(stderrOf([&] { c.write(german); }), c.german) << c.what;
 }
 
 // Arguments go in as their own bytes: a path or an argument that is not

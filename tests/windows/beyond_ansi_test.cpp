@@ -362,11 +362,13 @@ TEST(WindowsLongPaths, LongInstallationRootNeverFallsBack)
         // The launcher finds the interpreter by the prefixed path; a system
         // that then does not start it by its short form (Wine) refuses it
         // for its length, and the start failure says so.
+        // The catalog helper lies at the same depth, so such a system does
+        // not start it either and the line stays English: Wine's
+        // CreateProcess expands a short program name into a MAX_PATH buffer
+        // and looks for what is left. Windows starts both by their short form.
         const std::string refused = shortForm(root + "\\bin\\intel\\win32") + "\\Korvunperl.exe\nexec status 1\n";
         EXPECT_EQ(run.status, 1) << lang;
-        EXPECT_EQ(err, std::string(lang) == "C" ? "Korvun tool - ERROR: Path too long for this system: " + refused
-                                                : "Korvun tool - FEHLER: Pfad zu lang für dieses System: " + refused)
-            << lang;
+        EXPECT_EQ(err, "Korvun tool - ERROR: Path too long for this system: " + refused) << lang;
     }
 }
 
