@@ -7,6 +7,7 @@
 #include "platform/posix_child.h"
 #include "platform/posix_start.h"
 #include "platform/process.h"
+#include "platform/scoped_handle.h"
 #include "platform/windows_args.h"
 
 #include <cerrno>
@@ -59,11 +60,8 @@ bool shellManagesStop(int signal)
 {
     if (signal != SIGTSTP && signal != SIGTTIN && signal != SIGTTOU)
         return false;
-    int terminal = open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (terminal < 0)
-        return false;
-    close(terminal);
-    return true;
+    const Descriptor terminal(open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    return static_cast<bool>(terminal);
 }
 
 // Stops the launcher with the terminal stop signal that stopped the child,
@@ -87,10 +85,16 @@ bool stopLikeChild(int signal)
     std::memset(&stopAction, 0, sizeof stopAction);
     stopAction.sa_handler = SIG_DFL;
     sigemptyset(&stopAction.sa_mask);
-    sigaction(signal, &stopAction, &previous);
+    // An action that cannot be set leaves the launcher running: it goes on
+    // waiting, as when nobody could continue it.
+    if (sigaction(signal, &stopAction, &previous) != 0)
+        return false;
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
+    // None of what follows can fail: a signal to the launcher itself, masks
+    // and an action that the system has just taken or given for a signal
+    // that may have an action (the only errors are EINVAL and EFAULT).
     kill(getpid(), signal);
     // The pending signal is delivered as the mask opens: the launcher stops
     // here until it is continued.
@@ -184,6 +188,7 @@ int enterWait(WaitState& state, const WaitCalls& calls)
     sigemptyset(&childDefault.sa_mask);
     if (calls.setAction(SIGCHLD, &childDefault, &state.callerChild) != 0) {
         int error = errno;
+        // Cannot fail: the mask is the one the system has just given.
         sigprocmask(SIG_SETMASK, &state.callerMask, nullptr);
         return error;
     }
@@ -200,6 +205,8 @@ void leaveWait(const WaitState& state)
     const timespec now = {0, 0};
     while (sigtimedwait(&all, nullptr, &now) > 0) {
     }
+    // Neither can fail: each puts back what the system gave in enterWait
+    // (the only errors are EINVAL and EFAULT).
     sigaction(SIGCHLD, &state.callerChild, nullptr);
     sigprocmask(SIG_SETMASK, &state.callerMask, nullptr);
 }
