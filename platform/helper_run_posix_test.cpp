@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -23,20 +24,32 @@ TEST(AskHelper, RequestInAnswerOutErrorsNowhereNoSignalBlocked)
                    "print grep { /^SigBlk:/ } <$status>;\n"
                    "print STDERR \"lost\\n\";\n",
                    true);
-    sigset_t blocked, previous;
-    sigemptyset(&blocked);
-    sigaddset(&blocked, SIGUSR1);
-    ASSERT_EQ(sigprocmask(SIG_BLOCK, &blocked, &previous), 0);
-    OwnedString answer;
-    std::size_t answerSize = 0;
-    int startError = -1;
-    const std::string request = "question\n";
-    const HelperEnd end = platformAskHelper((tree / "helper").c_str(), request.data(), request.size(),
-                                            HelperLimits{4096, 30000}, answer, answerSize, startError);
-    ASSERT_EQ(sigprocmask(SIG_SETMASK, &previous, nullptr), 0);
-    ASSERT_EQ(end, HelperEnd::Answered);
-    EXPECT_EQ(startError, 0);
-    EXPECT_EQ(std::string(answer.get(), answerSize), "question\n/dev/null\nSigBlk:\t0000000000000000\n");
+    // Run once as it is, and once with standard input closed, so that the
+    // request's read end is descriptor 0 already.
+    for (bool inputClosed : {false, true}) {
+        const int savedInput = inputClosed ? dup(0) : -1;
+        if (inputClosed) {
+            ASSERT_TRUE(savedInput >= 0 && close(0) == 0);
+        }
+        sigset_t blocked, previous;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGUSR1);
+        ASSERT_EQ(sigprocmask(SIG_BLOCK, &blocked, &previous), 0);
+        OwnedString answer;
+        std::size_t answerSize = 0;
+        int startError = -1;
+        const std::string request = "question\n";
+        const HelperEnd end = platformAskHelper((tree / "helper").c_str(), request.data(), request.size(),
+                                                HelperLimits{4096, 30000}, answer, answerSize, startError);
+        ASSERT_EQ(sigprocmask(SIG_SETMASK, &previous, nullptr), 0);
+        if (inputClosed) {
+            ASSERT_TRUE(dup2(savedInput, 0) == 0 && close(savedInput) == 0);
+        }
+        ASSERT_EQ(end, HelperEnd::Answered) << inputClosed;
+        EXPECT_EQ(startError, 0);
+        EXPECT_EQ(std::string(answer.get(), answerSize), "question\n/dev/null\nSigBlk:\t0000000000000000\n")
+            << inputClosed;
+    }
 }
 
 } // namespace
