@@ -2,6 +2,7 @@
 // descriptor of the directory it works in (openat, O_NOFOLLOW, O_EXCL,
 // fchmod, renameat).
 #include "installer/system.h"
+#include "platform/scoped_handle.h"
 
 #include <cerrno>
 #include <chrono>
@@ -18,16 +19,26 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 struct DirectoryState {
-    int fd;
+    Descriptor fd;
 };
 
 struct LockState {
-    int fd;
+    Descriptor fd;
 };
 
 namespace {
+
+// A directory stream, which closedir closes with its descriptor.
+struct DirectoryStreamTraits {
+    using Handle = DIR*;
+    static DIR* invalid() { return nullptr; }
+    static bool isValid(DIR* stream) { return stream != nullptr; }
+    static bool close(DIR* stream) { return closedir(stream) == 0; }
+};
+using DirectoryStream = ScopedHandle<DirectoryStreamTraits>;
 
 constexpr char scratchPrefix[] = ".install-commands-";
 
@@ -75,15 +86,15 @@ FsError writeAll(int fd, const std::string& bytes)
 
 } // namespace
 
+// A descriptor only read from, and a lock that ends with its descriptor:
+// their close has nothing to lose.
 void DirectoryClose::operator()(DirectoryState* state) const
 {
-    close(state->fd);
     delete state;
 }
 
 void LockRelease::operator()(LockState* state) const
 {
-    close(state->fd);
     delete state;
 }
 
@@ -109,19 +120,20 @@ FsError fsNameTooLong()
 
 FsError openDirectory(const std::string& path, Directory& directory)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    Descriptor fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
         return lastError();
-    directory.reset(new DirectoryState{fd});
+    directory.reset(new DirectoryState{std::move(fd)});
     return {};
 }
 
 FsError openSubdirectory(const Directory& parent, const std::string& name, bool followLink, Directory& directory)
 {
-    const int fd = openat(parent->fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-    if (fd < 0)
+    Descriptor fd(
+        openat(parent->fd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
+    if (!fd)
         return lastError();
-    directory.reset(new DirectoryState{fd});
+    directory.reset(new DirectoryState{std::move(fd)});
     return {};
 }
 
@@ -129,26 +141,24 @@ bool sameDirectory(const Directory& a, const Directory& b)
 {
     struct stat first;
     struct stat second;
-    return fstat(a->fd, &first) == 0 && fstat(b->fd, &second) == 0 && first.st_dev == second.st_dev
+    return fstat(a->fd.get(), &first) == 0 && fstat(b->fd.get(), &second) == 0 && first.st_dev == second.st_dev
         && first.st_ino == second.st_ino;
 }
 
 FsError listDirectory(const Directory& directory, std::vector<Entry>& entries)
 {
-    // A descriptor of its own: readdir moves it, and closedir closes it.
-    const int fd = openat(directory->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    // A descriptor of its own: readdir moves it, and the stream takes it.
+    Descriptor fd(openat(directory->fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
         return lastError();
-    DIR* stream = fdopendir(fd);
-    if (!stream) {
-        const FsError error = lastError();
-        close(fd);
-        return error;
-    }
+    const DirectoryStream stream(fdopendir(fd.get()));
+    if (!stream)
+        return lastError();
+    (void)fd.release();
     FsError error;
     for (;;) {
         errno = 0;
-        const dirent* entry = readdir(stream);
+        const dirent* entry = readdir(stream.get());
         if (!entry) {
             if (errno != 0)
                 error = lastError();
@@ -158,14 +168,13 @@ FsError listDirectory(const Directory& directory, std::vector<Entry>& entries)
             continue;
         entries.push_back({entry->d_name, entryKind(directory, entry->d_name, false)});
     }
-    closedir(stream);
     return error;
 }
 
 EntryKind entryKind(const Directory& directory, const std::string& name, bool followLink)
 {
     struct stat status;
-    if (fstatat(directory->fd, name.c_str(), &status, followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+    if (fstatat(directory->fd.get(), name.c_str(), &status, followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ? EntryKind::Missing : EntryKind::Other;
     return kindOf(status.st_mode);
 }
@@ -173,7 +182,7 @@ EntryKind entryKind(const Directory& directory, const std::string& name, bool fo
 FsError readLink(const Directory& directory, const std::string& name, std::string& text)
 {
     char buffer[PATH_MAX];
-    const ssize_t n = readlinkat(directory->fd, name.c_str(), buffer, sizeof buffer);
+    const ssize_t n = readlinkat(directory->fd.get(), name.c_str(), buffer, sizeof buffer);
     if (n < 0)
         return lastError();
     if (static_cast<std::size_t>(n) >= sizeof buffer)
@@ -185,12 +194,13 @@ FsError readLink(const Directory& directory, const std::string& name, std::strin
 ReadEnd readRegularFile(const Directory& directory, const std::string& name, bool followLink, std::uint64_t limit,
                         std::string& bytes, unsigned& mode, FsError& error)
 {
-    const int fd = openat(directory->fd, name.c_str(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLink ? 0 : O_NOFOLLOW));
-    if (fd < 0) {
+    const Descriptor file(openat(directory->fd.get(), name.c_str(),
+                                 O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLink ? 0 : O_NOFOLLOW)));
+    if (!file) {
         error = lastError();
         return error.code == ELOOP ? ReadEnd::NotRegular : ReadEnd::Failed;
     }
+    const int fd = file.get();
     struct stat status;
     ReadEnd end = ReadEnd::Read;
     if (fstat(fd, &status) != 0) {
@@ -222,28 +232,28 @@ ReadEnd readRegularFile(const Directory& directory, const std::string& name, boo
             }
         }
     }
-    close(fd);
     return end;
 }
 
 FsError writeScratchFile(const Directory& directory, const std::string& bytes, unsigned mode, std::string& name)
 {
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
+    Descriptor file;
+    for (int attempt = 0; !file; ++attempt) {
         name = scratchName();
-        fd = openat(directory->fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && (errno != EEXIST || attempt == 100))
+        file.reset(openat(directory->fd.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!file && (errno != EEXIST || attempt == 100))
             return lastError();
     }
-    FsError error = writeAll(fd, bytes);
-    if (!error && fchmod(fd, mode & 0777) != 0)
+    FsError error = writeAll(file.get(), bytes);
+    if (!error && fchmod(file.get(), mode & 0777) != 0)
         error = lastError();
-    if (!error && fsync(fd) != 0)
+    if (!error && fsync(file.get()) != 0)
         error = lastError();
-    if (close(fd) != 0 && !error)
+    // The file's last data may be lost in the close: its failure counts.
+    if (!file.close() && !error)
         error = lastError();
     if (error)
-        unlinkat(directory->fd, name.c_str(), 0);
+        unlinkat(directory->fd.get(), name.c_str(), 0);
     return error;
 }
 
@@ -251,7 +261,7 @@ FsError linkScratch(const Directory& directory, const std::string& text, std::st
 {
     for (int attempt = 0;; ++attempt) {
         name = scratchName();
-        if (symlinkat(text.c_str(), directory->fd, name.c_str()) == 0)
+        if (symlinkat(text.c_str(), directory->fd.get(), name.c_str()) == 0)
             return {};
         if (errno != EEXIST || attempt == 100)
             return lastError();
@@ -260,21 +270,21 @@ FsError linkScratch(const Directory& directory, const std::string& text, std::st
 
 FsError replaceEntry(const Directory& directory, const std::string& scratch, const std::string& name, std::string&)
 {
-    if (renameat(directory->fd, scratch.c_str(), directory->fd, name.c_str()) != 0) {
+    if (renameat(directory->fd.get(), scratch.c_str(), directory->fd.get(), name.c_str()) != 0) {
         const FsError error = lastError();
-        unlinkat(directory->fd, scratch.c_str(), 0);
+        unlinkat(directory->fd.get(), scratch.c_str(), 0);
         return error;
     }
     // A file system that cannot sync a directory (EINVAL) writes it as it
     // goes.
-    if (fsync(directory->fd) != 0 && errno != EINVAL)
+    if (fsync(directory->fd.get()) != 0 && errno != EINVAL)
         return lastError();
     return {};
 }
 
 FsError removeEntry(const Directory& directory, const std::string& name, std::string&)
 {
-    return unlinkat(directory->fd, name.c_str(), 0) == 0 ? FsError{} : lastError();
+    return unlinkat(directory->fd.get(), name.c_str(), 0) == 0 ? FsError{} : lastError();
 }
 
 bool isScratchName(const std::string& name)
@@ -294,13 +304,13 @@ bool needsLongPaths(const Directory&, const std::string&)
 
 bool nameFits(const Directory& directory, const std::string& name)
 {
-    const long longest = fpathconf(directory->fd, _PC_NAME_MAX);
+    const long longest = fpathconf(directory->fd.get(), _PC_NAME_MAX);
     return name.size() <= static_cast<std::size_t>(longest > 0 ? longest : NAME_MAX);
 }
 
 FsError probeWritable(const Directory& directory)
 {
-    return faccessat(directory->fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ? FsError{} : lastError();
+    return faccessat(directory->fd.get(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? FsError{} : lastError();
 }
 
 std::string nameKey(const std::string& name)
@@ -316,7 +326,7 @@ bool stillAtItsName(const Directory& directory, const std::string& lockName, int
 {
     struct stat held;
     struct stat named;
-    return fstat(fd, &held) == 0 && fstatat(directory->fd, lockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+    return fstat(fd, &held) == 0 && fstatat(directory->fd.get(), lockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
         && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
@@ -333,28 +343,25 @@ LockEnd lockDirectory(const Directory& directory, const std::string& lockName, i
         // Only this user can open the lock file (0600, never through a
         // link), so no one else can hold it, whatever they can read.
         errno = 0;
-        const int fd = openat(directory->fd, lockName.c_str(),
-                              O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd < 0) {
+        Descriptor file(openat(directory->fd.get(), lockName.c_str(),
+                               O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
+        if (!file) {
             error = lastError();
             return LockEnd::Failed;
         }
+        const int fd = file.get();
         struct stat status;
         if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
             error = errno != 0 ? lastError() : FsError{EINVAL};
-            close(fd);
             return LockEnd::Failed;
         }
         while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK && errno != EINTR) {
                 error = lastError();
-                close(fd);
                 return LockEnd::Failed;
             }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                close(fd);
+            if (std::chrono::steady_clock::now() >= deadline)
                 return LockEnd::TimedOut;
-            }
             if (!told) {
                 waiting();
                 told = true;
@@ -364,10 +371,9 @@ LockEnd lockDirectory(const Directory& directory, const std::string& lockName, i
         // A file removed while this run waited for it locks nothing that
         // the next run sees: start again with the file now at the name.
         if (stillAtItsName(directory, lockName, fd)) {
-            lock.reset(new LockState{fd});
+            lock.reset(new LockState{std::move(file)});
             return LockEnd::Taken;
         }
-        close(fd);
     }
 }
 
@@ -461,7 +467,7 @@ Privilege dropPrivilegeFor(const Directory& directory, const std::string& shownP
     if (geteuid() != 0)
         return Privilege::Unchanged;
     struct stat status;
-    if (fstat(directory->fd, &status) != 0) {
+    if (fstat(directory->fd.get(), &status) != 0) {
         refusal = "cannot examine " + shownPath + ": " + std::strerror(errno);
         return Privilege::Refused;
     }
@@ -471,7 +477,7 @@ Privilege dropPrivilegeFor(const Directory& directory, const std::string& shownP
         // no one owner can stand in for root.
         const bool rootGroupWrites = rootGroupHasOthers();
         const bool groupWrites = (status.st_mode & S_IWGRP) && (status.st_gid != 0 || rootGroupWrites);
-        const bool aclWrites = aclLetsOthersWrite(directory->fd, rootGroupWrites);
+        const bool aclWrites = aclLetsOthersWrite(directory->fd.get(), rootGroupWrites);
         if (!groupWrites && !(status.st_mode & S_IWOTH) && !aclWrites)
             return Privilege::Unchanged;
         char mode[8];
@@ -521,11 +527,13 @@ void guardStandardDescriptors()
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
-        const int opened = open("/dev/null", O_RDONLY);
-        if (opened >= 0 && opened != fd) {
-            dup2(opened, fd);
-            close(opened);
-        }
+        // The lowest free number is fd itself, which then stays open. A
+        // dup2 that fails leaves fd closed, as it was.
+        Descriptor opened(open("/dev/null", O_RDONLY));
+        if (opened.get() == fd)
+            (void)opened.release();
+        else if (opened)
+            dup2(opened.get(), fd);
     }
 }
 

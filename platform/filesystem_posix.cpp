@@ -1,6 +1,7 @@
 // POSIX file tests and self-location (/proc/self/exe), links and the start
 // of a file.
 #include "platform/filesystem.h"
+#include "platform/scoped_handle.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -160,9 +161,10 @@ Status platformReadLink(const char* path, OwnedString& target)
 int platformReadFileStart(const char* path, char* buffer, int size)
 {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const Descriptor file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file)
         return -1;
+    const int fd = file.get();
     struct stat status;
     int count = -1;
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
@@ -179,7 +181,6 @@ int platformReadFileStart(const char* path, char* buffer, int size)
             count += static_cast<int>(n);
         }
     }
-    close(fd);
     return count;
 }
 

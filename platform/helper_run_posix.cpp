@@ -1,5 +1,7 @@
 #include "platform/helper_run.h"
 #include "platform/platform.h"
+#include "platform/posix_start.h"
+#include "platform/scoped_handle.h"
 
 #include "base/strings.h"
 
@@ -10,33 +12,10 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
-
-// A descriptor that closes itself.
-class Descriptor {
-public:
-    Descriptor() = default;
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int* slot() { return &fd_; }
-    void reset()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 bool makePipe(Descriptor& readEnd, Descriptor& writeEnd)
 {
@@ -45,8 +24,8 @@ bool makePipe(Descriptor& readEnd, Descriptor& writeEnd)
     // on the copy), and no other child ever sees them.
     if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
-    *readEnd.slot() = fds[0];
-    *writeEnd.slot() = fds[1];
+    readEnd.reset(fds[0]);
+    writeEnd.reset(fds[1]);
     return true;
 }
 
@@ -76,34 +55,24 @@ bool fillPipe(int fd, const char* request, std::size_t size)
     return true;
 }
 
-// Returns 0, or the error number of the first step that failed (the
-// posix_spawn functions return it rather than set errno).
+// Starts the helper as the launcher starts a script, with the pipe ends as
+// its standard input and output. Returns 0, or the error number of the step
+// that failed.
 int startHelper(const char* program, int input, int output, pid_t& pid)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    int error = posix_spawn_file_actions_init(&actions);
-    if (error != 0)
-        return error;
-    error = posix_spawnattr_init(&attributes);
-    if (error == 0) {
-        sigset_t none;
-        sigemptyset(&none);
-        char* argv[] = {const_cast<char*>(program), nullptr};
-        error = posix_spawn_file_actions_adddup2(&actions, input, 0);
-        if (error == 0)
-            error = posix_spawn_file_actions_adddup2(&actions, output, 1);
-        if (error == 0)
-            error = posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (error == 0)
-            error = posix_spawnattr_setsigmask(&attributes, &none);
-        if (error == 0)
-            error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-        if (error == 0)
-            error = posix_spawn(&pid, program, &actions, &attributes, argv, environ);
-        posix_spawnattr_destroy(&attributes);
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    // Every signal blocked while the child shares the launcher's memory;
+    // the helper starts with none blocked, whatever the caller blocks.
+    sigset_t all, previous, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    if (sigprocmask(SIG_BLOCK, &all, &previous) != 0)
+        return errno;
+    char* argv[] = {const_cast<char*>(program), nullptr};
+    const ProcessStart start{program, argv, &none, input, output, true};
+    int error = 0;
+    pid = posixStartProcess(start, error);
+    // Cannot fail: the mask is one that sigprocmask has just given.
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
     return error;
 }
 

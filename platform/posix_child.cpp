@@ -4,9 +4,10 @@
 // group, so what the terminal generates (Ctrl-C, Ctrl-\, Ctrl-Z, a hang-up)
 // reaches both of them, and only what a user process sends to the launcher
 // is passed on.
-#include "platform/console.h"
 #include "platform/posix_child.h"
+#include "platform/posix_start.h"
 #include "platform/process.h"
+#include "platform/scoped_handle.h"
 #include "platform/windows_args.h"
 
 #include <cerrno>
@@ -16,75 +17,8 @@
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
-#if defined(__linux__)
-#include <sys/prctl.h>
-#endif
-
-extern char** environ;
 
 namespace {
-
-// What the child needs between vfork and exec. It lives in the launcher's
-// frame, which the child shares until exec; the child's only write is the
-// exec error.
-struct ChildStart {
-    const char* program;
-    char* const* argv;
-    const sigset_t* callerMask;
-    pid_t launcher;
-    volatile int execError;
-};
-
-// The only signals the launcher ever gives a handler of its own; every
-// handler it installs is installed in this file from this list. exec resets
-// them, but the child runs between vfork and exec on the launcher's memory
-// and must not run one there, so it resets each of them first. A fixed list
-// rather than a query of every signal: the query would cost the start path
-// some sixty system calls.
-constexpr int caughtSignals[] = {SIGPIPE};
-
-// Runs in the child, on the launcher's memory: only system calls, no
-// allocation, no stdio.
-[[noreturn]] void execChild(ChildStart* start)
-{
-#if defined(__linux__)
-    // The counterpart of the Windows job object: the child is killed when
-    // the launcher dies, however it dies. A launcher that died before the
-    // call would leave the child with another parent: it ends at once.
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != start->launcher) {
-        start->execError = ESRCH;
-        _exit(127);
-    }
-#endif
-    // A signal that arrives once the caller's mask is back and before exec
-    // must find the default action, not a handler of the launcher's that
-    // would run on the launcher's memory. SIGCHLD already has its default,
-    // which the child is meant to get.
-    // An "ignore" is the caller's and stays.
-    struct sigaction byDefault;
-    std::memset(&byDefault, 0, sizeof byDefault);
-    byDefault.sa_handler = SIG_DFL;
-    for (int signal : caughtSignals) {
-        struct sigaction current;
-        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN)
-            sigaction(signal, &byDefault, nullptr);
-    }
-    sigprocmask(SIG_SETMASK, start->callerMask, nullptr);
-    execve(start->program, start->argv, environ);
-    start->execError = errno != 0 ? errno : ENOEXEC;
-    _exit(127);
-}
-
-// vfork suspends the launcher until the child has called exec or exited, so
-// the exec error is set by the time it returns. Kept apart so that no local
-// of the caller lives across vfork.
-pid_t startChild(ChildStart* start)
-{
-    pid_t pid = vfork();
-    if (pid == 0)
-        execChild(start);
-    return pid;
-}
 
 // True for a signal that a user process sent to the launcher and that the
 // child is to get from it. Not what the kernel generated: the terminal's
@@ -126,11 +60,8 @@ bool shellManagesStop(int signal)
 {
     if (signal != SIGTSTP && signal != SIGTTIN && signal != SIGTTOU)
         return false;
-    int terminal = open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (terminal < 0)
-        return false;
-    close(terminal);
-    return true;
+    const Descriptor terminal(open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    return static_cast<bool>(terminal);
 }
 
 // Stops the launcher with the terminal stop signal that stopped the child,
@@ -154,10 +85,16 @@ bool stopLikeChild(int signal)
     std::memset(&stopAction, 0, sizeof stopAction);
     stopAction.sa_handler = SIG_DFL;
     sigemptyset(&stopAction.sa_mask);
-    sigaction(signal, &stopAction, &previous);
+    // An action that cannot be set leaves the launcher running: it goes on
+    // waiting, as when nobody could continue it.
+    if (sigaction(signal, &stopAction, &previous) != 0)
+        return false;
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
+    // None of what follows can fail: a signal to the launcher itself, masks
+    // and an action that the system has just taken or given for a signal
+    // that may have an action (the only errors are EINVAL and EFAULT).
     kill(getpid(), signal);
     // The pending signal is delivered as the mask opens: the launcher stops
     // here until it is continued.
@@ -251,6 +188,7 @@ int enterWait(WaitState& state, const WaitCalls& calls)
     sigemptyset(&childDefault.sa_mask);
     if (calls.setAction(SIGCHLD, &childDefault, &state.callerChild) != 0) {
         int error = errno;
+        // Cannot fail: the mask is the one the system has just given.
         sigprocmask(SIG_SETMASK, &state.callerMask, nullptr);
         return error;
     }
@@ -267,6 +205,8 @@ void leaveWait(const WaitState& state)
     const timespec now = {0, 0};
     while (sigtimedwait(&all, nullptr, &now) > 0) {
     }
+    // Neither can fail: each puts back what the system gave in enterWait
+    // (the only errors are EINVAL and EFAULT).
     sigaction(SIGCHLD, &state.callerChild, nullptr);
     sigprocmask(SIG_SETMASK, &state.callerMask, nullptr);
 }
@@ -296,12 +236,10 @@ SpawnOutcome posixSpawnAndWait(const char* program, const char* commandLine, con
     int error = enterWait(state, calls);
     if (error != 0)
         return {SpawnEnd::NotPrepared, 0, error};
-    ChildStart start{program, argv.get(), &state.callerMask, getpid(), 0};
-    pid_t pid = startChild(&start);
-    if (pid < 0 || start.execError != 0) {
-        error = pid < 0 ? errno : start.execError;
-        if (pid > 0)
-            waitpid(pid, nullptr, 0);
+    // The script gets the caller's mask and descriptors.
+    const ProcessStart start{program, argv.get(), &state.callerMask, -1, -1, false};
+    pid_t pid = posixStartProcess(start, error);
+    if (pid < 0) {
         leaveWait(state);
         return {SpawnEnd::NotCreated, 0, error};
     }
@@ -310,21 +248,4 @@ SpawnOutcome posixSpawnAndWait(const char* program, const char* commandLine, con
     SpawnOutcome outcome = relayUntilEnd(pid);
     leaveWait(state);
     return outcome;
-}
-
-void platformReportBrokenPipes()
-{
-    // A handler rather than "ignore": exec resets it, so the child starts
-    // with the default action the launcher was given. A caller's "ignore"
-    // already gives the launcher EPIPE and stays for the child. SIGPIPE is
-    // in caughtSignals, so the vfork child resets it before exec.
-    struct sigaction current;
-    if (sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
-        return;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = [](int) {};
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGPIPE, &action, nullptr);
 }

@@ -46,6 +46,8 @@ bool platformIsQuietSignal(int signal)
 
 void platformEndBySignal(int signal)
 {
+    // A limit that cannot be lowered (no such failure is known for the soft
+    // limit) leaves the system's rule: the launcher may then write a core.
     struct rlimit core;
     if (getrlimit(RLIMIT_CORE, &core) == 0) {
         core.rlim_cur = 0;
@@ -55,6 +57,9 @@ void platformEndBySignal(int signal)
     std::memset(&action, 0, sizeof action);
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
+    // sigaction fails only for SIGKILL, whose action is the default anyway;
+    // the mask change cannot fail. A signal whose default is to be ignored
+    // leaves raise returning, and the caller returns the exit status.
     sigaction(signal, &action, nullptr);
     sigset_t unblock;
     sigemptyset(&unblock);

@@ -16,6 +16,10 @@ if [ -z "$strace" ] || ! "$strace" -o /dev/null true 2>/dev/null; then
   exit 77
 fi
 
+# LeakSanitizer cannot run under ptrace: a sanitizer build would end with 1
+# at its leak check, whatever the start path did.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/root
