@@ -7,13 +7,14 @@
 enum class [[nodiscard]] Status : std::int32_t {
     Ok = 0,
     NoMemory = 1,
-    CantSpawn = 2,
+    NoChildStatus = 2, // the child's exit status could not be had (none read,
+                       // or -1); its message is "Can't spawnvp()"
     NoEnvironmentSpace = 7,
     NoTarget = 10,
     SystemError = 100, // its message is the system's text for an error number
-    NotStarted = 101,  // the child is not to be started (the launch plan's
-                       // script path is refused for its length); the launch
-                       // ends as a child that was not started
+    PathTooLong = 101, // inside the launch plan only: the script's path is
+                       // refused for its length, and the launch ends as a
+                       // child that was not started (status 1)
     NoProgramName = 102, // started without argument 0, so no command name:
                          // the process ends with 10, as without a target,
                          // but with a message that gives this cause's fix

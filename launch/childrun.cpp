@@ -85,7 +85,7 @@ void reportFailingChild(const LaunchOutcome& outcome, std::int32_t exitStatus, b
         return;
     char number[16];
     std::snprintf(number, sizeof number, "%d", static_cast<int>(exitStatus));
-    say.plainText(stderr, {"exec status ", number, "\n"});
+    say.untranslatedText(stderr, {"exec status ", number, "\n"});
     if (exitStatus < 0 || exitStatus > 8) {
         say.identityLine(stderr, msgFollowingCommandLine);
         say.itemsLine(stderr, outcome.command->items, outcome.command->count);
@@ -105,7 +105,7 @@ LaunchOutcome runChild(OwnedArgVector vector, int leadingCount, OwnedString miss
     if (how.verbose) {
         if (how.dryRun)
             std::clearerr(stderr);
-        say.plainText(stderr, {commandLine.get(), "\n"});
+        say.untranslatedText(stderr, {commandLine.get(), "\n"});
         // The echo is all a dry run gives: when it is lost, the run failed,
         // and a message about it could not be written either.
         if (how.dryRun)
@@ -149,7 +149,7 @@ void reportOutcome(const LaunchOutcome& outcome, std::int32_t exitStatus, bool v
         writeStartFailure(outcome.command->items[0], outcome.systemError, outcome.missingInterpreter.get(), say);
         break;
     case LaunchEnd::NoExitCode:
-        say.plainText(stderr, {"ERROR: GetExitCodeProcess failed!\n"});
+        say.untranslatedText(stderr, {"ERROR: GetExitCodeProcess failed!\n"});
         say.systemErrorLine(stderr, outcome.systemError);
         break;
     case LaunchEnd::ChildExited:

@@ -12,11 +12,11 @@ std::int32_t exitStatus(const LaunchOutcome& outcome)
 {
     switch (outcome.end) {
     case LaunchEnd::ChildExited:
-        return outcome.code == exitCodeMinusOne ? statusCode(Status::CantSpawn) : outcome.code;
+        return outcome.code == exitCodeMinusOne ? statusCode(Status::NoChildStatus) : outcome.code;
     case LaunchEnd::ChildSignalled:
         return signalStatusBase + outcome.code;
     case LaunchEnd::NoExitCode:
-        return statusCode(Status::CantSpawn);
+        return statusCode(Status::NoChildStatus);
     case LaunchEnd::NotCreated:
     case LaunchEnd::LineRefused:
     case LaunchEnd::PathTooLong:

@@ -11,7 +11,7 @@ constexpr std::uint32_t conversionBufferSize = 4096;
 
 } // namespace
 
-Status shortPathConversion(const char* path, OwnedString& converted)
+Status convertSeparatorsAndShorten(const char* path, OwnedString& converted)
 {
     OwnedString separated;
     if (stringDuplicate(separated, path) != Status::Ok)

@@ -6,4 +6,4 @@
 
 // Separator-converted path ("/" becomes the platform separator) in its short
 // form when the platform gives one, as a new heap string.
-Status shortPathConversion(const char* path, OwnedString& converted);
+Status convertSeparatorsAndShorten(const char* path, OwnedString& converted);

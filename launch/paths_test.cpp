@@ -12,7 +12,7 @@ namespace {
 TEST(ShortPath, ConvertsSeparatorsOnly)
 {
     OwnedString converted;
-    ASSERT_EQ(shortPathConversion("C:/no such/dir\\x", converted), Status::Ok);
+    ASSERT_EQ(convertSeparatorsAndShorten("C:/no such/dir\\x", converted), Status::Ok);
     const bool windows = platformDirSeparator() == '\\';
     EXPECT_STREQ(converted.get(), windows ? "C:\\no such\\dir\\x" : "C:/no such/dir\\x");
 }

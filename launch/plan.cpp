@@ -32,7 +32,7 @@ LaunchOutcome refusedForLength(OwnedString path)
 Status shortenExistingScript(OwnedString& scriptPath)
 {
     OwnedString shortForm;
-    Status status = shortPathConversion(scriptPath.get(), shortForm);
+    Status status = convertSeparatorsAndShorten(scriptPath.get(), shortForm);
     if (status == Status::Ok)
         scriptPath = std::move(shortForm);
     return status;
@@ -50,7 +50,7 @@ Status buildScriptName(const char* programName, OwnedString& name)
 // The script in the cmd directory, else in the scripts directory (in its
 // short form), whether or not it exists there. A launcher that does not know
 // its own directory has no cmd-directory script: a bare name would be taken
-// from the current directory. Status::NotStarted, with the path in
+// from the current directory. Status::PathTooLong, with the path in
 // refused, when the system refuses the cmd-directory script's path for its
 // length.
 Status buildScriptPath(const Installation& where, OwnedString& scriptPath, OwnedString& refused)
@@ -67,12 +67,12 @@ Status buildScriptPath(const Installation& where, OwnedString& scriptPath, Owned
             return shortenExistingScript(scriptPath);
         if (platformPathTooLong(scriptPath.get())) {
             refused = std::move(scriptPath);
-            return Status::NotStarted;
+            return Status::PathTooLong;
         }
         scriptPath.get()[0] = '\0';
     }
     OwnedString shortScripts;
-    Status status = shortPathConversion(where.scriptsDirectory.get(), shortScripts);
+    Status status = convertSeparatorsAndShorten(where.scriptsDirectory.get(), shortScripts);
     if (status == Status::Ok)
         status = buildFilePath(scriptPath, scriptName.get(), nullptr, shortScripts.get(), rules);
     if (status == Status::Ok)
@@ -137,7 +137,7 @@ LaunchOutcome runLaunchPlan(const Installation& where, const RunOptions& how, Me
                          : buildFallbackItem(where, vector);
     if (status == Status::Ok)
         status = argVectorAppendAll(vector, how.userArguments.get());
-    if (status == Status::NotStarted)
+    if (status == Status::PathTooLong)
         return refusedForLength(std::move(refused));
     if (status != Status::Ok)
         return LaunchOutcome::launcher(status);

@@ -37,7 +37,7 @@ Status directoryOf(const char* path, OwnedString& directory)
     OwnedString absolute;
     Status status = platformAbsoluteDirectory(path, absolute);
     if (status == Status::Ok && absolute)
-        status = shortPathConversion(absolute.get(), directory);
+        status = convertSeparatorsAndShorten(absolute.get(), directory);
     return status;
 }
 
@@ -212,14 +212,14 @@ Status resolveCmdDirectory(const char* argument0, const char* image, const char*
             directory.reset();
     }
     if (status == Status::Ok && directory)
-        status = shortPathConversion(directory.get(), cmdDirectory);
+        status = convertSeparatorsAndShorten(directory.get(), cmdDirectory);
     return status;
 }
 
 Status resolveTargetDirectory(const char* given, Installation& where)
 {
     if (given)
-        return shortPathConversion(given, where.targetDirectory);
+        return convertSeparatorsAndShorten(given, where.targetDirectory);
     if (!where.cmdDirectory)
         return Status::NoTarget;
     return targetFromCmdDirectory(where.cmdDirectory.get(), where.targetDirectory, where.targetDerived);
@@ -254,7 +254,7 @@ Status resolveInterpreterDirectory(const LauncherEnvironment& environment, Owned
     OwnedString built;
     status = belowRoot(environment.root, layout::defaultInterpreterDirectory, built);
     if (status == Status::Ok)
-        status = shortPathConversion(built.get(), directory);
+        status = convertSeparatorsAndShorten(built.get(), directory);
     return status;
 }
 
@@ -269,7 +269,7 @@ Status resolveLibraryDirectories(const char* root, Installation& where)
         status = belowRoot(root, perl, perlDirectory);
     OwnedString perlLibDirectory;
     if (status == Status::Ok)
-        status = shortPathConversion(perlDirectory.get(), perlLibDirectory);
+        status = convertSeparatorsAndShorten(perlDirectory.get(), perlLibDirectory);
     if (status != Status::Ok)
         return status;
     where.scriptsDirectory = std::move(scriptsDirectory);

@@ -25,9 +25,9 @@ int main(int argc, char** argv)
     // Where the runtime's own vector may fall short of the command line
     // (Windows), the launcher splits the whole line itself; should that
     // fail for want of memory, the runtime's vector still serves.
-    ArgumentStore store;
+    SplitArgumentStorage store;
     static_cast<void>(platformOwnArguments(store, argc, argv));
-    int status = perllauncher(argc, argv);
+    int status = runLauncher(argc, argv);
     // Everything the launcher owns is released by now. The static
     // destructors of the C++ library would only page in code that every
     // suite command then pays for at exit, so the process ends here once its

@@ -4,15 +4,14 @@
 
 #include <cstdio>
 
-OptionMatch matchOption(const char* argument, const char* option, char endChar, int minLength)
+OptionMatch matchOption(const char* argument, const char* option, int minLength)
 {
-    if (argument[0] == endChar)
+    if (argument[0] == '\0')
         return OptionMatch::Unknown;
     int n = 0;
     while (asciiUpper(argument[n]) == asciiUpper(option[n]) && argument[n] != '\0')
         ++n;
-    char next = argument[n];
-    if (next != endChar && next != '\0')
+    if (argument[n] != '\0')
         return OptionMatch::Differs;
     return n >= minLength ? OptionMatch::Matches : OptionMatch::Ambiguous;
 }

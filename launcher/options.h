@@ -12,9 +12,8 @@ enum class OptionMatch {
 
 // How argument compares with option: equal to it or abbreviating it,
 // case-insensitively, with at least minLength leading characters (the
-// hyphen counted). The option word inside argument ends at endChar. Writes
-// nothing.
-OptionMatch matchOption(const char* argument, const char* option, char endChar, int minLength);
+// hyphen counted). The whole argument is the option word. Writes nothing.
+OptionMatch matchOption(const char* argument, const char* option, int minLength);
 
 // Writes the warning that a match calls for (the unknown-option warning, the
 // ambiguity warning) and tells whether the argument is the option.

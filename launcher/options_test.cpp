@@ -14,7 +14,7 @@ protected:
         MessageWriter fresh(CatalogSource{}, "tool", Product::Korvun);
         int result = -1;
         std::string err =
-            stderrOf([&] { result = takeOption(matchOption(argument, option, '\0', 2), argument, option, fresh); });
+            stderrOf([&] { result = takeOption(matchOption(argument, option, 2), argument, option, fresh); });
         return {result, err};
     }
 
@@ -68,7 +68,7 @@ TEST_F(MatchOption, LaterAmbiguitiesGetTheContinuationLine)
 {
     std::string err = stderrOf([&] {
         auto take = [&](const char* argument, const char* option) {
-            return takeOption(matchOption(argument, option, '\0', 2), argument, option, say);
+            return takeOption(matchOption(argument, option, 2), argument, option, say);
         };
         EXPECT_FALSE(take("", "-VERBOSE")); // leaves the memory alone
         EXPECT_FALSE(take("-", "-VERSION"));
@@ -82,21 +82,19 @@ TEST_F(MatchOption, LaterAmbiguitiesGetTheContinuationLine)
 
 // The match alone writes nothing, whatever it finds: the warnings are
 // written when the caller takes the match.
-TEST_F(MatchOption, EndCharacterAndMinimumLengthWriteNothing)
+TEST_F(MatchOption, MinimumLengthWritesNothing)
 {
     const struct {
         const char* argument;
-        char endChar;
         int minLength;
         OptionMatch match;
     } cases[] = {
-        {"-VER=3", '=', 2, OptionMatch::Matches},   {"=3", '=', 2, OptionMatch::Unknown},
-        {"-VE", '\0', 4, OptionMatch::Ambiguous},  {"-VERS", '\0', 4, OptionMatch::Matches},
-        {"", '\0', 2, OptionMatch::Unknown},       {"-VERSIONS", '\0', 2, OptionMatch::Differs},
+        {"-VE", 4, OptionMatch::Ambiguous}, {"-VERS", 4, OptionMatch::Matches},   {"-ver", 2, OptionMatch::Matches},
+        {"", 2, OptionMatch::Unknown},      {"-VERSIONS", 2, OptionMatch::Differs}, {"-VER=3", 2, OptionMatch::Differs},
     };
     for (const auto& c : cases) {
         OptionMatch match = OptionMatch::Differs;
-        EXPECT_EQ(stderrOf([&] { match = matchOption(c.argument, "-VERSION", c.endChar, c.minLength); }), "")
+        EXPECT_EQ(stderrOf([&] { match = matchOption(c.argument, "-VERSION", c.minLength); }), "")
             << c.argument;
         EXPECT_EQ(match, c.match) << c.argument;
     }

@@ -29,15 +29,15 @@ int writeVersionReport(const Installation& where, MessageWriter& say)
     const char* cmdDirectory = where.cmdDirectory ? where.cmdDirectory.get() : "";
     say.versionIdentityLine(stdout, msgInfo);
     noteError();
-    say.bareText(stdout, msgProductVersion, launcherProductVersion);
+    say.translatedText(stdout, msgProductVersion, launcherProductVersion);
     noteError();
-    say.bareText(stdout, msgCurrentSettings);
+    say.translatedText(stdout, msgCurrentSettings);
     noteError();
-    say.bareText(stdout, msgPathToCmd, cmdDirectory);
+    say.translatedText(stdout, msgPathToCmd, cmdDirectory);
     noteError();
-    say.plainText(stdout, {"    ORLTGT          = ", where.targetDirectory.get(), "\n"});
+    say.untranslatedText(stdout, {"    ORLTGT          = ", where.targetDirectory.get(), "\n"});
     noteError();
-    say.plainText(stdout, {"    KORVUNDIR       = ", where.root.get(), "\n"});
+    say.untranslatedText(stdout, {"    KORVUNDIR       = ", where.root.get(), "\n"});
     noteError();
     if (std::fflush(stdout) != 0 && error == 0)
         error = errno;
@@ -55,7 +55,7 @@ Status scanArguments(const ProcessArguments& process, MessageWriter& say, RunOpt
             how.dryRun = true;
             continue;
         }
-        if (takeOption(matchOption(argument, "-VERBOSE", '\0', 2), argument, "-VERBOSE", say))
+        if (takeOption(matchOption(argument, "-VERBOSE", 2), argument, "-VERBOSE", say))
             how.verbose = true;
         if (argVectorAppend(how.userArguments, argument) != Status::Ok)
             return Status::NoMemory;
@@ -67,10 +67,10 @@ Status scanArguments(const ProcessArguments& process, MessageWriter& say, RunOpt
 // argument scan (into how), the exports and the launch. The single argument
 // is matched against -VERSION, with its warning, before the scan matches it
 // against -VERBOSE, with its own.
-LaunchOutcome run(const ProcessArguments& process, const Installation& where, RunOptions& how, MessageWriter& say)
+LaunchOutcome reportVersionOrLaunch(const ProcessArguments& process, const Installation& where, RunOptions& how, MessageWriter& say)
 {
     const char* single = process.count == 2 ? process.values[1] : nullptr;
-    if (single && takeOption(matchOption(single, "-VERSION", '\0', 2), single, "-VERSION", say)) {
+    if (single && takeOption(matchOption(single, "-VERSION", 2), single, "-VERSION", say)) {
         // A version report that cannot be written fails as command-line
         // tools do: the system's reason, and status 100, the status whose
         // message is that reason (1 would read as "No memory left").
@@ -104,16 +104,16 @@ void writeCatalogFailure(CatalogPlacesEnd end, const char* directory)
     if (end == CatalogPlacesEnd::NoMemory)
         say.errorLine(stderr, Status::NoMemory);
     else if (end == CatalogPlacesEnd::NoRoot)
-        say.plainText(stderr, {"Fatal Error: please setup KORVUNDIR environment variable.\n"});
+        say.untranslatedText(stderr, {"Fatal Error: please setup KORVUNDIR environment variable.\n"});
     else
-        say.plainText(stderr, {"Fatal Error: directory doesn't exist '", directory, "'\n"});
+        say.untranslatedText(stderr, {"Fatal Error: directory doesn't exist '", directory, "'\n"});
 }
 
 constexpr int catalogFailureStatus = 1;
 
 } // namespace
 
-int perllauncher(int argc, char** argv, ImageLookup findImage)
+int runLauncher(int argc, char** argv, ImageLookup findImage)
 {
     EnvironmentStore store;
     LauncherEnvironment environment;
@@ -136,7 +136,7 @@ int perllauncher(int argc, char** argv, ImageLookup findImage)
     MessageWriter say(CatalogSource{catalogs.get(), helper.get()}, where.programName.get(), where.product,
                       platformWriteText);
     RunOptions how;
-    LaunchOutcome outcome = found == Status::Ok ? run(process, where, how, say) : LaunchOutcome::launcher(found);
+    LaunchOutcome outcome = found == Status::Ok ? reportVersionOrLaunch(process, where, how, say) : LaunchOutcome::launcher(found);
     const std::int32_t status = exitStatus(outcome);
     reportOutcome(outcome, status, how.verbose, say);
     // A child that died by a signal ends the launcher by the same signal,

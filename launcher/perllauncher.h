@@ -11,4 +11,4 @@ using ImageLookup = Status (*)(OwnedString& path);
 
 // Runs the launcher once; returns the process exit status. When the child
 // died by a signal, the launcher ends by the same signal instead (POSIX).
-int perllauncher(int argc, char** argv, ImageLookup findImage = platformLauncherImage);
+int runLauncher(int argc, char** argv, ImageLookup findImage = platformLauncherImage);

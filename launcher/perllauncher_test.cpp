@@ -65,7 +65,7 @@ TEST(WholeRun, EachAllocationFailureStopsWithItsErrorLine)
             EnvGuard interpreter("ORLEMBIN", nullptr);
             EnvGuard verbose("ORLEMSTUDIO_VERBOSE", nullptr);
             // The exit status read back as the launcher status it stands for.
-            return static_cast<Status>(perllauncher(static_cast<int>(arguments.size()), argv.data(), suiteLauncherImage));
+            return static_cast<Status>(runLauncher(static_cast<int>(arguments.size()), argv.data(), suiteLauncherImage));
         },
         {Status::NoMemory}, errorLine);
 }

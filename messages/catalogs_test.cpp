@@ -76,7 +76,7 @@ TEST(LineForms, EnglishAndGermanByteForByte)
          [](MessageWriter& say) { say.identityLine(stderr, msgAmbiguousOption, "%2", "-V"); },
          "Korvun tool - WARNING: Ambiguous option \"%2\", do you mean -V ?\n",
          "Korvun tool - WARNUNG: Mehrdeutige Option \"%2\", meinen Sie -V ?\n"},
-        {"bare text keeps percent signs", [](MessageWriter& say) { say.bareText(stderr, msgAmbiguousContinuation, "%d%s%n"); },
+        {"bare text keeps percent signs", [](MessageWriter& say) { say.translatedText(stderr, msgAmbiguousContinuation, "%d%s%n"); },
          "                          or do you mean %d%s%n ?\n",
          "                          oder meinen Sie %d%s%n ?\n"},
         {"error line", [](MessageWriter& say) { say.errorLine(stderr, Status::NoMemory); }, "Korvun tool - ERROR: No memory left\n",
@@ -90,7 +90,7 @@ TEST(LineForms, EnglishAndGermanByteForByte)
          "it by its path or by its name through PATH\n",
          "Korvun tool - FEHLER: Es ist nicht erkennbar, welcher Befehl dies ist: er wurde ohne Argument 0 "
          "gestartet,\n  bitte ihn \xC3\xBC" "ber seinen Pfad oder seinen Namen im PATH starten\n"},
-        {"error line fallback", [](MessageWriter& say) { say.errorLine(stderr, Status::NotStarted); },
+        {"error line fallback", [](MessageWriter& say) { say.errorLine(stderr, Status::PathTooLong); },
          "Korvun tool - ERROR: No message for this error status\n",
          "Korvun tool - FEHLER: Keine Meldung f\xC3\xBCr diesen Fehlerstatus\n"},
         {"version identity line", [](MessageWriter& say) { say.versionIdentityLine(stderr, msgInfo); }, "Korvun tool - INFO\n",
@@ -114,7 +114,7 @@ TEST(LineForms, ArgumentsKeepTheirBytes)
     MessageWriter say(CatalogSource{}, "t\xE9", Product::Korvun);
     EXPECT_EQ(stderrOf([&] { say.identityLine(stderr, msgCannotStart, "/srv/caf\xE9/x", "why"); }),
               "Korvun t\xE9 - Cannot start \"/srv/caf\xE9/x\": why\n");
-    EXPECT_EQ(stderrOf([&] { say.bareText(stderr, msgPathToCmd, "/srv/\xFF\xFE"); }),
+    EXPECT_EQ(stderrOf([&] { say.translatedText(stderr, msgPathToCmd, "/srv/\xFF\xFE"); }),
               "    Path to cmd     = /srv/\xFF\xFE\n");
 }
 

@@ -33,7 +33,7 @@ TEST(StatusMessage, EachStatus)
         const char* message;
     } cases[] = {
         {Status::NoMemory, "No memory left"},
-        {Status::CantSpawn, "Can't spawnvp()"},
+        {Status::NoChildStatus, "Can't spawnvp()"},
         {Status::NoEnvironmentSpace, "Not enough environment space"},
         {Status::NoTarget, "Cannot retrieve ORLTGT automatically,\n  please set ORLTGT variable"},
         {Status::NoProgramName, "Cannot tell which command this is: it was started without argument 0,\n"
@@ -42,7 +42,7 @@ TEST(StatusMessage, EachStatus)
         // not started is reported where it happened.
         {Status::Ok, "No message for this error status"},
         {Status::SystemError, "No message for this error status"},
-        {Status::NotStarted, "No message for this error status"},
+        {Status::PathTooLong, "No message for this error status"},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(statusMessage(c.status), c.message) << statusCode(c.status);

@@ -140,7 +140,7 @@ void MessageWriter::errorLine(std::FILE* stream, Status status, SystemError syst
     line.flush();
 }
 
-void MessageWriter::plainText(std::FILE* stream, std::initializer_list<const char*> parts)
+void MessageWriter::untranslatedText(std::FILE* stream, std::initializer_list<const char*> parts)
 {
     LineBuffer line(stream, sink_);
     for (const char* part : parts)
@@ -163,10 +163,10 @@ void MessageWriter::systemErrorLine(std::FILE* stream, SystemError error)
 {
     OwnedString text;
     if (platformErrorText(error, text) == Status::Ok)
-        plainText(stream, {text.get(), "\n"});
+        untranslatedText(stream, {text.get(), "\n"});
 }
 
-void MessageWriter::bareText(std::FILE* stream, const MessageText& message, const char* arg1)
+void MessageWriter::translatedText(std::FILE* stream, const MessageText& message, const char* arg1)
 {
     LineBuffer line(stream, sink_);
     addMessage(line, message, arg1);
@@ -178,6 +178,6 @@ void MessageWriter::ambiguousOption(const char* argument, const char* option)
     if (!ambiguityReported_)
         identityLine(stderr, msgAmbiguousOption, argument, option);
     else
-        bareText(stderr, msgAmbiguousContinuation, option);
+        translatedText(stderr, msgAmbiguousContinuation, option);
     ambiguityReported_ = true;
 }

@@ -72,7 +72,7 @@ public:
     void errorLine(std::FILE* stream, Status status, SystemError systemError = {});
 
     // Untranslated text, every byte as it is, the parts written in one piece.
-    void plainText(std::FILE* stream, std::initializer_list<const char*> parts);
+    void untranslatedText(std::FILE* stream, std::initializer_list<const char*> parts);
 
     // The items, each followed by one space, then a line feed.
     void itemsLine(std::FILE* stream, const char* const* items, std::int32_t count);
@@ -83,7 +83,7 @@ public:
 
     // The translated text alone, every byte as it is; %1 takes arg1's own
     // bytes.
-    void bareText(std::FILE* stream, const MessageText& message, const char* arg1 = nullptr);
+    void translatedText(std::FILE* stream, const MessageText& message, const char* arg1 = nullptr);
 
     // The ambiguity warning on standard error: the full line the first time
     // in the run, the continuation line naming option every later time.

@@ -19,7 +19,7 @@ Status platformRawCommandLine(const ProcessArguments& arguments, OwnedString& li
 
 // Room for the arguments platformOwnArguments splits; empty where the
 // entry's own vector serves.
-struct ArgumentStore {
+struct SplitArgumentStorage {
     OwnedString text;
     std::unique_ptr<char*, ModuleFree> pointers;
 };
@@ -29,7 +29,7 @@ struct ArgumentStore {
 // the runtime's rules, since the runtime's own vector comes from the 8-bit
 // line, which holds at most 65,535 bytes; on POSIX the vector the entry was
 // given, unchanged. On failure count and values stay as they were.
-Status platformOwnArguments(ArgumentStore& store, int& count, char**& values);
+Status platformOwnArguments(SplitArgumentStorage& store, int& count, char**& values);
 
 // Why a child's command line is not handed to the system.
 enum class LineRefusal {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <sys/resource.h>
 
-Status platformOwnArguments(ArgumentStore&, int&, char**&)
+Status platformOwnArguments(SplitArgumentStorage&, int&, char**&)
 {
     return Status::Ok;
 }

@@ -204,7 +204,7 @@ Status platformRawCommandLine(const ProcessArguments&, OwnedString& line)
     return textFromWide(GetCommandLineW(), line);
 }
 
-Status platformOwnArguments(ArgumentStore& store, int& count, char**& values)
+Status platformOwnArguments(SplitArgumentStorage& store, int& count, char**& values)
 {
     Status status = platformRawCommandLine(ProcessArguments{count, values}, store.text);
     if (status != Status::Ok)
