@@ -4,6 +4,8 @@
 // CREATE_NEW, reparse points never followed inside cmd\.
 #include "installer/system.h"
 
+#include "platform/scoped_handle.h"
+
 #include <chrono>
 #include <windows.h>
 
@@ -15,16 +17,26 @@
 
 struct DirectoryState {
     std::wstring path; // "\\?\" form, without a trailing separator
-    HANDLE handle;
+    FileHandle handle;
 };
 
 struct LockState {
-    HANDLE handle;
+    FileHandle handle;
 };
 
 namespace {
 
 constexpr char scratchPrefix[] = ".install-commands-";
+
+// A directory search, which FindClose ends: a name that cannot be converted
+// or an entry list that cannot grow leaves the listing by an exception.
+struct SearchHandleTraits {
+    using Handle = HANDLE;
+    static Handle invalid() { return INVALID_HANDLE_VALUE; }
+    static bool isValid(HANDLE handle) { return handle != INVALID_HANDLE_VALUE; }
+    static bool close(HANDLE handle) { return FindClose(handle) != 0; }
+};
+using DirectorySearch = ScopedHandle<SearchHandleTraits>;
 
 // The installer's text is UTF-8 whatever the code page. A conversion either
 // carries every character or fails: a name changed on the way (an unpaired
@@ -156,13 +168,11 @@ FsError setAsideInUse(const Directory& directory, const std::string& name, std::
 
 void DirectoryClose::operator()(DirectoryState* state) const
 {
-    CloseHandle(state->handle);
     delete state;
 }
 
 void LockRelease::operator()(LockState* state) const
 {
-    CloseHandle(state->handle);
     delete state;
 }
 
@@ -209,41 +219,37 @@ FsError fsNameTooLong()
 FsError openDirectory(const std::string& path, Directory& directory)
 {
     const std::wstring full = extended(fullPath(wide(path)));
-    const HANDLE handle = openDirectoryHandle(full, true);
-    if (handle == INVALID_HANDLE_VALUE)
+    FileHandle handle(openDirectoryHandle(full, true));
+    if (!handle)
         return lastError();
     BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(handle, &information)
-        || !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        CloseHandle(handle);
+    if (!GetFileInformationByHandle(handle.get(), &information)
+        || !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return FsError{ERROR_DIRECTORY};
-    }
     std::wstring trimmed = full;
     while (trimmed.size() > 7 && trimmed.back() == L'\\')
         trimmed.pop_back();
-    directory.reset(new DirectoryState{trimmed, handle});
+    directory.reset(new DirectoryState{trimmed, std::move(handle)});
     return {};
 }
 
 FsError openSubdirectory(const Directory& parent, const std::string& name, bool followLink, Directory& directory)
 {
     const std::wstring path = child(parent, name);
-    const HANDLE handle = openDirectoryHandle(path, followLink);
-    if (handle == INVALID_HANDLE_VALUE)
+    FileHandle handle(openDirectoryHandle(path, followLink));
+    if (!handle)
         return lastError();
     BY_HANDLE_FILE_INFORMATION information;
     FsError error;
-    if (!GetFileInformationByHandle(handle, &information))
+    if (!GetFileInformationByHandle(handle.get(), &information))
         error = lastError();
     else if (!followLink && (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
         error = FsError{ERROR_CANT_ACCESS_FILE};
     else if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         error = FsError{ERROR_DIRECTORY};
-    if (error) {
-        CloseHandle(handle);
+    if (error)
         return error;
-    }
-    directory.reset(new DirectoryState{path, handle});
+    directory.reset(new DirectoryState{path, std::move(handle)});
     return {};
 }
 
@@ -251,7 +257,7 @@ bool sameDirectory(const Directory& a, const Directory& b)
 {
     BY_HANDLE_FILE_INFORMATION first;
     BY_HANDLE_FILE_INFORMATION second;
-    return GetFileInformationByHandle(a->handle, &first) && GetFileInformationByHandle(b->handle, &second)
+    return GetFileInformationByHandle(a->handle.get(), &first) && GetFileInformationByHandle(b->handle.get(), &second)
         && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh
         && first.nFileIndexLow == second.nFileIndexLow;
 }
@@ -259,17 +265,16 @@ bool sameDirectory(const Directory& a, const Directory& b)
 FsError listDirectory(const Directory& directory, std::vector<Entry>& entries)
 {
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileExW((directory->path + L"\\*").c_str(), FindExInfoBasic, &found,
-                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE)
+    const DirectorySearch search(FindFirstFileExW((directory->path + L"\\*").c_str(), FindExInfoBasic, &found,
+                                                  FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!search)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? FsError{} : lastError();
     do {
         if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0)
             continue;
         entries.push_back({narrow(found.cFileName, std::wcslen(found.cFileName)), kindOf(found.dwFileAttributes)});
-    } while (FindNextFileW(search, &found));
+    } while (FindNextFileW(search.get(), &found));
     const DWORD code = GetLastError();
-    FindClose(search);
     return code == ERROR_NO_MORE_FILES ? FsError{} : FsError{static_cast<int>(code)};
 }
 
@@ -282,14 +287,13 @@ EntryKind entryKind(const Directory& directory, const std::string& name, bool fo
             return missingOrTooLong(GetLastError()) ? EntryKind::Missing : EntryKind::Other;
         return kindOf(attributes);
     }
-    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    const FileHandle handle(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle)
         return missingOrTooLong(GetLastError()) ? EntryKind::Missing : EntryKind::Other;
     BY_HANDLE_FILE_INFORMATION information;
-    const bool known = GetFileInformationByHandle(handle, &information);
-    CloseHandle(handle);
+    const bool known = GetFileInformationByHandle(handle.get(), &information);
     return known ? kindOf(information.dwFileAttributes & ~FILE_ATTRIBUTE_REPARSE_POINT) : EntryKind::Other;
 }
 
@@ -301,16 +305,16 @@ FsError readLink(const Directory&, const std::string&, std::string&)
 ReadEnd readRegularFile(const Directory& directory, const std::string& name, bool followLink, std::uint64_t limit,
                         std::string& bytes, unsigned& mode, FsError& error)
 {
-    const HANDLE handle = CreateFileW(child(directory, name).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    const FileHandle handle(CreateFileW(child(directory, name).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle) {
         error = lastError();
         return ReadEnd::Failed;
     }
     BY_HANDLE_FILE_INFORMATION information;
     ReadEnd end = ReadEnd::Read;
-    if (!GetFileInformationByHandle(handle, &information) || GetFileType(handle) != FILE_TYPE_DISK) {
+    if (!GetFileInformationByHandle(handle.get(), &information) || GetFileType(handle.get()) != FILE_TYPE_DISK) {
         end = ReadEnd::NotRegular;
     } else if (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
         end = ReadEnd::NotRegular;
@@ -322,7 +326,7 @@ ReadEnd readRegularFile(const Directory& directory, const std::string& name, boo
         char buffer[1 << 16];
         for (;;) {
             DWORD got = 0;
-            if (!ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
+            if (!ReadFile(handle.get(), buffer, sizeof buffer, &got, nullptr)) {
                 error = lastError();
                 end = ReadEnd::Failed;
                 break;
@@ -336,18 +340,17 @@ ReadEnd readRegularFile(const Directory& directory, const std::string& name, boo
             }
         }
     }
-    CloseHandle(handle);
     return end;
 }
 
 FsError writeScratchFile(const Directory& directory, const std::string& bytes, unsigned, std::string& name)
 {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; handle == INVALID_HANDLE_VALUE; ++attempt) {
+    FileHandle handle;
+    for (int attempt = 0; !handle; ++attempt) {
         name = scratchName(".tmp");
-        handle = CreateFileW(child(directory, name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE
+        handle.reset(CreateFileW(child(directory, name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!handle
             && ((GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) || attempt == 100))
             return lastError();
     }
@@ -356,13 +359,13 @@ FsError writeScratchFile(const Directory& directory, const std::string& bytes, u
     while (!error && done < bytes.size()) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        if (!WriteFile(handle, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+        if (!WriteFile(handle.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
             error = lastError();
         done += written;
     }
-    if (!error && !FlushFileBuffers(handle))
+    if (!error && !FlushFileBuffers(handle.get()))
         error = lastError();
-    if (!CloseHandle(handle) && !error)
+    if (!handle.close() && !error)
         error = lastError();
     if (error)
         DeleteFileW(child(directory, name).c_str());
@@ -450,11 +453,10 @@ LockEnd lockDirectory(const Directory& directory, const std::string& lockName, i
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
     bool told = false;
     for (;;) {
-        const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                          FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT,
-                                          nullptr);
-        if (handle != INVALID_HANDLE_VALUE) {
-            lock.reset(new LockState{handle});
+        FileHandle handle(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (handle) {
+            lock.reset(new LockState{std::move(handle)});
             return LockEnd::Taken;
         }
         error = lastError();

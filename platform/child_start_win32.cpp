@@ -12,20 +12,18 @@ namespace {
 // ends the launcher closes its handle to the job, and the system then kills
 // the processes in it. The handle is not inherited, so no child can keep the
 // job alive. Null when the system gives no such job.
-HANDLE createKillOnCloseJob(JobReach reach)
+OwnedHandle createKillOnCloseJob(JobReach reach)
 {
-    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    OwnedHandle job(CreateJobObjectW(nullptr, nullptr));
     if (!job)
-        return nullptr;
+        return job;
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
     ZeroMemory(&limits, sizeof limits);
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     if (reach == JobReach::ChildOnly)
         limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK;
-    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
-        CloseHandle(job);
-        return nullptr;
-    }
+    if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits))
+        return OwnedHandle();
     return job;
 }
 
@@ -97,7 +95,7 @@ DWORD startChild(const ChildStart& start, StartedChild& child)
 
     // With a job the child starts suspended, so that it cannot start
     // anything before it is in the job; without one it starts as it always did.
-    OwnedHandle job(createKillOnCloseJob(start.reach));
+    OwnedHandle job = createKillOnCloseJob(start.reach);
     if (job)
         flags |= CREATE_SUSPENDED;
     PROCESS_INFORMATION process;

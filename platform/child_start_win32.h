@@ -3,18 +3,10 @@
 // launcher, then resumed, with the handles it may inherit named.
 #pragma once
 
+#include "platform/scoped_handle.h"
 #include "platform/wide_text.h"
 
 #include <windows.h>
-
-#include <memory>
-#include <type_traits>
-
-// Closes a handle of the system's when its owner goes.
-struct HandleClose {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using OwnedHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleClose>;
 
 // What of the child's own children the job holds.
 enum class JobReach {

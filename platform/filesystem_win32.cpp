@@ -4,6 +4,7 @@
 // below a deep directory finds itself and its files on every Windows.
 #include "platform/filesystem.h"
 #include "platform/paths.h"
+#include "platform/scoped_handle.h"
 #include "platform/wide_text.h"
 #include "platform/wtf8.h"
 
@@ -29,13 +30,9 @@ bool fileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* information)
     WidePath wide(path);
     if (!wide)
         return false;
-    HANDLE file = CreateFileW(wide.get(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    BOOL known = GetFileInformationByHandle(file, information);
-    CloseHandle(file);
-    return known != FALSE;
+    FileHandle file(CreateFileW(wide.get(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return file && GetFileInformationByHandle(file.get(), information) != FALSE;
 }
 
 // The prefix that WidePath added, taken off again: "\\?\C:\..." becomes
@@ -165,19 +162,19 @@ int platformReadFileStart(const char* path, char* buffer, int size)
     WidePath wide(path);
     if (!wide)
         return -1;
-    HANDLE file = CreateFileW(wide.get(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    FileHandle file(CreateFileW(wide.get(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return -1;
     // A directory cannot be opened without backup semantics, and a device or
     // pipe is refused here: only a regular file is read.
     int count = -1;
-    if (GetFileType(file) == FILE_TYPE_DISK) {
+    if (GetFileType(file.get()) == FILE_TYPE_DISK) {
         count = 0;
         while (count < size) {
             DWORD got = 0;
             // A read that fails part-way leaves no start to judge by.
-            if (!ReadFile(file, buffer + count, static_cast<DWORD>(size - count), &got, nullptr)) {
+            if (!ReadFile(file.get(), buffer + count, static_cast<DWORD>(size - count), &got, nullptr)) {
                 count = -1;
                 break;
             }
@@ -186,7 +183,6 @@ int platformReadFileStart(const char* path, char* buffer, int size)
             count += static_cast<int>(got);
         }
     }
-    CloseHandle(file);
     return count;
 }
 

@@ -1,5 +1,5 @@
-// One owner for every kind of system handle: a descriptor on POSIX (and a
-// kernel object on Windows) is held by a ScopedHandle<Traits>, where the
+// One owner for every kind of system handle: a descriptor on POSIX, a
+// kernel object or an open file on Windows, is held by a ScopedHandle<Traits>, where the
 // traits say which value means "none" and how the handle is closed. It
 // closes once, on reset or at the end of its scope; it moves but does not
 // copy.
@@ -70,4 +70,25 @@ struct DescriptorTraits {
     static bool close(int fd) { return ::close(fd) == 0; }
 };
 using Descriptor = ScopedHandle<DescriptorTraits>;
+#else
+#include <windows.h>
+
+// A kernel object that its creating call gives as null when it fails: a
+// process, thread, job or pipe end.
+struct KernelObjectTraits {
+    using Handle = HANDLE;
+    static Handle invalid() { return nullptr; }
+    static bool isValid(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+    static bool close(HANDLE handle) { return CloseHandle(handle) != 0; }
+};
+using OwnedHandle = ScopedHandle<KernelObjectTraits>;
+
+// An open file, which CreateFile gives as INVALID_HANDLE_VALUE when it fails.
+struct FileHandleTraits {
+    using Handle = HANDLE;
+    static Handle invalid() { return INVALID_HANDLE_VALUE; }
+    static bool isValid(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+    static bool close(HANDLE handle) { return CloseHandle(handle) != 0; }
+};
+using FileHandle = ScopedHandle<FileHandleTraits>;
 #endif
