@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Packages that rebuild to the same bytes. The .deb and the .tar.gz are made
 # a second time from a copy of the sources in another directory, its own
-# lean build reusing the cached static Qt Core, a few seconds later; the zip
-# is made twice from the Windows build. Each must equal, byte for byte, the
+# lean build reusing the cached static Qt Core, a few seconds later; the
+# zip's programs are built again there and compared, and the zip is made
+# twice from the Windows build. Each must equal, byte for byte, the
 # one scripts/package made; when one does not, diffoscope (when installed)
 # shows where. Neither source directory may appear in a shipped program.
 #   reproducible_test.sh [linux|windows]      both when none is named
@@ -23,14 +24,15 @@ same() {
   return 1
 }
 
+# The working tree as it is (tracked and new files), without any build.
+copy=$work/elsewhere/perllauncher
+mkdir -p "$copy/build/locale"
+git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$copy"
+# The catalogs come from the host build, as for every other build.
+cp build/locale/*.qm "$copy/build/locale/"
+sleep 2
+
 if [ "$what" != windows ]; then
-  # The working tree as it is (tracked and new files), without any build.
-  copy=$work/elsewhere/perllauncher
-  mkdir -p "$copy/build/locale"
-  git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$copy"
-  # The catalogs come from the host build, as for every other build.
-  cp build/locale/*.qm "$copy/build/locale/"
-  sleep 2
   (cd "$copy" && scripts/package linux >/dev/null)
   for package in build-lean/perllauncher*.deb build-lean/perllauncher*.tar.gz; do
     check "$(basename "$package") is the same when built in another directory" \
@@ -45,6 +47,15 @@ if [ "$what" != windows ]; then
 fi
 
 if [ "$what" != linux ]; then
+  # The zip's programs built again in the other directory: the same bytes.
+  LAUNCHER_QT_WINDOWS=$(scripts/build-qt-windows | tail -n 1)
+  export LAUNCHER_QT_WINDOWS
+  (cd "$copy" && cmake --preset windows >/dev/null &&
+    cmake --build --preset windows --target perllauncher install-commands perllauncher-catalogs >/dev/null)
+  for program in perllauncher.exe installer/install-commands.exe perllauncher-catalogs.exe; do
+    check "$(basename "$program") is the same when built in another directory" \
+      same "build-windows/$program" "$copy/build-windows/$program"
+  done
   zip=$(scripts/package windows)
   cp "$zip" "$work/first.zip"
   sleep 2
