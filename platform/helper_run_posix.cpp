@@ -68,7 +68,7 @@ int startHelper(const char* program, int input, int output, pid_t& pid)
     if (sigprocmask(SIG_BLOCK, &all, &previous) != 0)
         return errno;
     char* argv[] = {const_cast<char*>(program), nullptr};
-    const ProcessStart start{program, argv, &none, input, output, true};
+    const ProcessStart start{program, argv, &none, input, output, true, getpid()};
     int error = 0;
     pid = posixStartProcess(start, error);
     // Cannot fail: the mask is one that sigprocmask has just given.

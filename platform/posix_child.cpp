@@ -111,9 +111,8 @@ bool stopLikeChild(int signal)
 
 // Waits for the child with every signal blocked, taking them one at a time:
 // the child's changes of state through SIGCHLD, the rest to be relayed.
-SpawnOutcome relayUntilEnd(pid_t child)
+SpawnOutcome relayUntilEnd(pid_t child, pid_t launcher)
 {
-    const pid_t launcher = getpid();
     sigset_t all;
     sigfillset(&all);
     bool stopped = false;
@@ -237,7 +236,8 @@ SpawnOutcome posixSpawnAndWait(const char* program, const char* commandLine, con
     if (error != 0)
         return {SpawnEnd::NotPrepared, 0, error};
     // The script gets the caller's mask and descriptors.
-    const ProcessStart start{program, argv.get(), &state.callerMask, -1, -1, false};
+    const pid_t launcher = getpid();
+    const ProcessStart start{program, argv.get(), &state.callerMask, -1, -1, false, launcher};
     pid_t pid = posixStartProcess(start, error);
     if (pid < 0) {
         leaveWait(state);
@@ -245,7 +245,7 @@ SpawnOutcome posixSpawnAndWait(const char* program, const char* commandLine, con
     }
     buffer.reset();
     argv.reset();
-    SpawnOutcome outcome = relayUntilEnd(pid);
+    SpawnOutcome outcome = relayUntilEnd(pid, launcher);
     leaveWait(state);
     return outcome;
 }

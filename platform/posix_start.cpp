@@ -65,13 +65,15 @@ bool moveOnto(int fd, int target)
     // that would run on the launcher's memory. SIGCHLD already has its
     // default, which the child is meant to get.
     // An "ignore" is the caller's and stays.
+    // One call sets the default and reads what was there; only an
+    // "ignore", the rare case, costs a second one to put it back.
     struct sigaction byDefault;
     std::memset(&byDefault, 0, sizeof byDefault);
     byDefault.sa_handler = SIG_DFL;
     for (int signal : caughtSignals) {
-        struct sigaction current;
-        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN)
-            sigaction(signal, &byDefault, nullptr);
+        struct sigaction previous;
+        if (sigaction(signal, &byDefault, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            sigaction(signal, &previous, nullptr);
     }
     if (start.input >= 0 && !moveOnto(start.input, 0))
         failChild(child, errno);
@@ -105,7 +107,7 @@ pid_t vforkChild(ChildStart* child)
 
 pid_t posixStartProcess(const ProcessStart& start, int& error)
 {
-    ChildStart child{&start, getpid(), 0};
+    ChildStart child{&start, start.launcher, 0};
     pid_t pid = vforkChild(&child);
     if (pid < 0) {
         error = errno;
@@ -129,13 +131,15 @@ void platformReportBrokenPipes()
     // with the default action the launcher was given. A caller's "ignore"
     // already gives the launcher EPIPE and stays for the child. SIGPIPE is
     // in caughtSignals, so the vfork child resets it before exec.
-    struct sigaction current;
-    if (sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
-        return;
+    // The handler goes in first and the caller's action comes back out of
+    // the same call; an "ignore" is then put back (nothing is written in
+    // between).
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = [](int) {};
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGPIPE, &action, nullptr);
+    struct sigaction previous;
+    if (sigaction(SIGPIPE, &action, &previous) == 0 && previous.sa_handler == SIG_IGN)
+        sigaction(SIGPIPE, &previous, nullptr);
 }

@@ -16,6 +16,7 @@ struct ProcessStart {
     int input;
     int output;
     bool errorsToNull;       // standard error on the null device
+    pid_t launcher;          // the caller's own process id (getpid)
 };
 
 // Starts the program with the launcher's environment. The caller has every

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The launcher's start path asks the system nothing twice: every file test,
-# link read and directory query of a run, from main up to the child's start,
-# is counted by kind under strace, and each kind must come to exactly the
-# figure below (docs/performance.md keeps it). Whatever the C runtime does
+# link read, directory query and signal action of a run, from main up to the
+# child's start (and its process id over the whole run), is counted by kind
+# under strace, and each kind must come to exactly the figure below
+# (docs/performance.md keeps it). Whatever the C runtime does
 # before main (the dynamic loader, a static binary's own look at
 # /proc/self/exe) is left out: the count starts at the launcher's first call,
 # the poll of the standard descriptors.
@@ -43,7 +44,7 @@ start_path_calls() {
   local dir=$1 path=$2 command=$3
   local status=0
   (cd "$dir" && KORVUNDIR=$root PATH=$path "$strace" -qq -o "$work/trace" \
-    -e trace=%file,getcwd,poll,vfork,clone,clone3,fork "$command" a b 2>"$work/stderr") || status=$?
+    -e trace=%file,getcwd,poll,vfork,clone,clone3,fork,getpid,rt_sigaction "$command" a b 2>"$work/stderr") || status=$?
   if [ "$status" -ne 7 ]; then
     echo "FAIL: the launcher ended with $status, not the interpreter's 7" >&2
     cat "$work/stderr" "$work/trace" >&2
@@ -52,11 +53,13 @@ start_path_calls() {
   awk '
     /^poll\(/ { on = 1; next }
     !on { next }
-    /^(vfork|clone|clone3|fork)\(/ { exit }
+    /^(vfork|clone|clone3|fork)\(/ { started = 1; next }
+    started && !/^getpid\(/ { next }
     {
       call = $0; sub(/\(.*/, "", call)
       path = ""
       if (match($0, /"[^"]*"/)) path = substr($0, RSTART + 1, RLENGTH - 2)
+      else if (call == "rt_sigaction") { path = $0; sub(/^[^(]*\(/, "", path); sub(/,.*/, "", path) }
       if (call ~ /^(stat|lstat|newfstatat|fstatat64|statx|stat64|lstat64)$/)
         kind = ($0 ~ /AT_SYMLINK_NOFOLLOW/ || call ~ /^lstat/) ? "lstat" : "stat"
       else if (call ~ /^readlink/) kind = "readlink"
@@ -83,9 +86,9 @@ while IFS='|' read -r name dir path command expected; do
     failures=$((failures + 1))
   fi
 done <<EOF
-relative argument 0, interpreter below the root|$root|${empty}$root/cmd|cmd/tool|getcwd=1 open=1 readlink=1 stat=16
-bare name found along PATH|$work|${empty}$root/cmd|tool|access=1 open=1 readlink=1 stat=27
-interpreter in the first PATH entry|$work|$root/bin/intel/win32:${ten}$root/cmd|$root/cmd/tool|access=1 open=1 readlink=1 stat=4
+relative argument 0, interpreter below the root|$root|${empty}$root/cmd|cmd/tool|getcwd=1 getpid=1 open=1 readlink=1 rt_sigaction=2 stat=16
+bare name found along PATH|$work|${empty}$root/cmd|tool|access=1 getpid=1 open=1 readlink=1 rt_sigaction=2 stat=27
+interpreter in the first PATH entry|$work|$root/bin/intel/win32:${ten}$root/cmd|$root/cmd/tool|access=1 getpid=1 open=1 readlink=1 rt_sigaction=2 stat=4
 EOF
 [ "$failures" -eq 0 ] || exit 1
 echo "start path: every call once, counts as expected"
