@@ -12,6 +12,34 @@
 #include <io.h>
 #include <memory>
 
+namespace {
+
+// The C runtime writes an unbuffered stream (standard error, or a stream on
+// a character device) a byte at a time: a system call for every character,
+// and under Wine a console query for each as well. The text goes out in one
+// write instead, after what the stream still holds, with the runtime's own
+// line-end translation. Where that write fails, the stream writes the rest,
+// so that its error indicator tells as before.
+void writeWhole(std::FILE* stream, const char* text)
+{
+    std::fflush(stream);
+    const int descriptor = _fileno(stream);
+    std::size_t left = std::strlen(text);
+    while (descriptor >= 0 && left > 0) {
+        const unsigned part = left < (1u << 30) ? static_cast<unsigned>(left) : (1u << 30);
+        // The count is of the text's bytes, line ends not expanded.
+        const int written = _write(descriptor, text, part);
+        if (written <= 0 || static_cast<unsigned>(written) > part)
+            break;
+        text += written;
+        left -= static_cast<unsigned>(written);
+    }
+    if (left > 0)
+        std::fputs(text, stream);
+}
+
+} // namespace
+
 void platformWriteText(std::FILE* stream, const char* text)
 {
     // A message may report the error of the call before it: it stays.
@@ -27,7 +55,7 @@ void platformWriteText(std::FILE* stream, const char* text)
     if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode))
         wide = wideFromText(text, &length);
     if (!wide) {
-        std::fputs(text, stream);
+        writeWhole(stream, text);
         SetLastError(lastError);
         return;
     }
