@@ -27,12 +27,14 @@ void writeWhole(std::FILE* stream, const char* text)
     std::size_t left = std::strlen(text);
     while (descriptor >= 0 && left > 0) {
         const unsigned part = left < (1u << 30) ? static_cast<unsigned>(left) : (1u << 30);
-        // The count is of the text's bytes, line ends not expanded.
+        // The count is of the text's bytes, line ends not expanded; one
+        // above the part (the CRs added counted too) still means all of it.
         const int written = _write(descriptor, text, part);
-        if (written <= 0 || static_cast<unsigned>(written) > part)
+        if (written <= 0)
             break;
-        text += written;
-        left -= static_cast<unsigned>(written);
+        const unsigned done = static_cast<unsigned>(written) < part ? static_cast<unsigned>(written) : part;
+        text += done;
+        left -= done;
     }
     if (left > 0)
         std::fputs(text, stream);
