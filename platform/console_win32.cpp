@@ -12,7 +12,7 @@
 #include <io.h>
 #include <memory>
 
-void platformWriteText(std::FILE* stream, const char* text)
+bool platformWriteText(std::FILE* stream, const char* text)
 {
     // A message may report the error of the call before it: it stays.
     DWORD lastError = GetLastError();
@@ -27,9 +27,9 @@ void platformWriteText(std::FILE* stream, const char* text)
     if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode))
         wide = wideFromText(text, &length);
     if (!wide) {
-        std::fputs(text, stream);
+        bool written = std::fputs(text, stream) != EOF;
         SetLastError(lastError);
-        return;
+        return written;
     }
     // What the runtime still buffers was written before this text.
     std::fflush(stream);
@@ -41,6 +41,7 @@ void platformWriteText(std::FILE* stream, const char* text)
         left -= written;
     }
     SetLastError(lastError);
+    return left == 0;
 }
 
 Status platformErrorText(SystemError error, OwnedString& text)
