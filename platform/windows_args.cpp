@@ -89,6 +89,14 @@ const char* splitProgramName(const char* p, char*& out)
     return p;
 }
 
+// Passes over the blanks before an argument.
+const char* skipBlanks(const char* p)
+{
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    return p;
+}
+
 std::size_t renderAt(int index, const char* arg, char* out)
 {
     return index == 0 ? renderProgramName(arg, out) : renderArgument(arg, out);
@@ -140,8 +148,7 @@ int windowsSplitCommandLine(const char* line, char* buffer, char** argv)
     bool inQuote = false;
 
     for (;;) {
-        while (*p == ' ' || *p == '\t')
-            ++p;
+        p = skipBlanks(p);
         if (*p == '\0')
             break;
         argv[argc++] = out;
@@ -182,11 +189,7 @@ int windowsSplitQuotesOnlyGroup(const char* line, char* buffer, char** argv)
     const char* p = line;
     char* out = buffer;
     int argc = 0;
-    for (;;) {
-        while (*p == ' ' || *p == '\t')
-            ++p;
-        if (*p == '\0')
-            break;
+    for (p = skipBlanks(p); *p != '\0'; p = skipBlanks(p)) {
         argv[argc++] = out;
         p = splitProgramName(p, out);
     }
