@@ -1,12 +1,17 @@
 // install-commands: the command installer's command line.
 #include "installer/install.h"
 #include "installer/system.h"
+#include "platform/console.h"
+#include "platform/filesystem.h"
+#include "platform/paths.h"
+#include "platform/process.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -94,7 +99,7 @@ private:
         if (line_.empty())
             return;
         errno = 0;
-        if (!writeText(stream_, line_) || std::fflush(stream_) != 0)
+        if (!platformWriteText(stream_, line_.c_str()) || std::fflush(stream_) != 0)
             remember();
         line_.clear();
     }
@@ -126,6 +131,28 @@ int lockWaitSeconds()
     char* end = nullptr;
     const long seconds = std::strtol(text, &end, 10);
     return *end == '\0' && seconds >= 0 && seconds <= 24 * 3600 ? static_cast<int>(seconds) : 30;
+}
+
+// The arguments after argument 0 as the program's text. On Windows quotes
+// only group and a backslash is always a backslash: no argument of the
+// installer holds a quote, and a quoted directory may end in a backslash
+// ("C:\suite\").
+std::vector<std::string> programArguments(int argc, char** argv)
+{
+    SplitArgumentStorage store;
+    if (platformOwnArguments(store, argc, argv, ArgumentRules::QuotesOnlyGroup) != Status::Ok)
+        throw std::bad_alloc();
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+// The absolute form of a path as the user gave it; the path itself when
+// the system gives none (opening it then says why).
+std::string absolutePath(const std::string& path)
+{
+    OwnedString full;
+    if (platformFullPath(path.c_str(), full) != Status::Ok)
+        throw std::bad_alloc();
+    return full ? full.get() : path;
 }
 
 enum class Action { Install, List, Help, Version };
@@ -188,7 +215,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     };
     request.root = absolute(places[0]);
     request.target = absolute(places.size() == 2 ? places[1] : places[0]);
-    request.suffix = commandSuffix();
+    request.suffix = platformExecutableSuffix();
     request.form = commandsAreLinks() ? CommandForm::SymbolicLink : CommandForm::Copy;
     request.launcher = launcher.empty() ? request.root / layout::cmdDirectory / (launcherFileStem + request.suffix)
                                         : absolute(launcher);
@@ -203,7 +230,10 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
 int main(int argc, char** argv)
 {
-    guardStandardDescriptors();
+    // Before any file is opened: a file the installer writes must not take
+    // the number of a closed standard descriptor, or its reports would go
+    // into that file.
+    platformGuardStandardDescriptors();
     LineOutput outBuffer(stdout);
     LineOutput errBuffer(stderr);
     std::ostream out(&outBuffer);

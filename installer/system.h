@@ -2,11 +2,15 @@
 // file (system_posix.cpp, system_win32.cpp) chosen by CMake. Everything the
 // installer changes is named relative to a directory it opened once, so
 // that no path is resolved again between two steps: a link planted or
-// swapped in meanwhile redirects nothing. Paths and names are UTF-8.
+// swapped in meanwhile redirects nothing. Paths and names are the
+// program's text (UTF-8; on Windows WTF-8 for a lone surrogate): on Windows
+// text that no wide string gives is refused with an error, never passed on
+// as another name. What is not the installer's own (text output, the
+// system's error text, the arguments, full paths, the standard
+// descriptors) comes from the platform layer.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +23,7 @@ struct FsError {
     explicit operator bool() const { return code != 0; }
 };
 
-// The system's reason for an error, in words.
+// The system's reason for an error, in words (the platform's text).
 std::string fsErrorText(FsError error);
 // The error a missing file gives, to tell "not there" from other failures.
 bool fsErrorIsMissing(FsError error);
@@ -120,26 +124,9 @@ enum class Privilege { Unchanged, Dropped, Refused };
 Privilege dropPrivilegeFor(const Directory& directory, const std::string& shownPath, std::string& note,
                            std::string& refusal);
 
-// Puts a read-only null device on each of the standard descriptors 0, 1, 2
-// that is closed, before any file is opened: a file the installer opens
-// never becomes standard output, and writing to it still fails.
-void guardStandardDescriptors();
-
-// The program's arguments (after argument 0) as UTF-8.
-std::vector<std::string> programArguments(int argc, char** argv);
 // True where "/?" asks for help (Windows).
 bool slashQuestionIsHelp();
-// The absolute form of a path as the user gave it, for showing and opening.
-std::string absolutePath(const std::string& path);
-// The directory separator.
-char separator();
 // How commands are made: relative symbolic links to the launcher beside them
 // (POSIX), or copies of it (Windows, where a program started through a link
 // finds its directory in the link's target, and links need a privilege).
 bool commandsAreLinks();
-// The suffix of a command's file name (".exe" or the empty text).
-std::string commandSuffix();
-
-// Writes text to stream: as characters to a Windows console, as UTF-8 bytes
-// everywhere else. False when it could not be written.
-bool writeText(std::FILE* stream, const std::string& text);

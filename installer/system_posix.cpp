@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -96,11 +97,6 @@ void DirectoryClose::operator()(DirectoryState* state) const
 void LockRelease::operator()(LockState* state) const
 {
     delete state;
-}
-
-std::string fsErrorText(FsError error)
-{
-    return std::strerror(error.code);
 }
 
 bool fsErrorIsMissing(FsError error)
@@ -468,7 +464,7 @@ Privilege dropPrivilegeFor(const Directory& directory, const std::string& shownP
         return Privilege::Unchanged;
     struct stat status;
     if (fstat(directory->fd.get(), &status) != 0) {
-        refusal = "cannot examine " + shownPath + ": " + std::strerror(errno);
+        refusal = "cannot examine " + shownPath + ": " + fsErrorText(lastError());
         return Privilege::Refused;
     }
     if (status.st_uid == 0) {
@@ -507,7 +503,7 @@ Privilege dropPrivilegeFor(const Directory& directory, const std::string& shownP
     });
     if (setgroups(1, &gid) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0) {
         refusal = "refusing to work as root in " + shownPath + ", which " + who
-            + " owns: cannot become that user: " + std::strerror(errno);
+            + " owns: cannot become that user: " + fsErrorText(lastError());
         return Privilege::Refused;
     }
     uid_t real = 0;
@@ -522,63 +518,12 @@ Privilege dropPrivilegeFor(const Directory& directory, const std::string& shownP
     return Privilege::Dropped;
 }
 
-void guardStandardDescriptors()
-{
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        // The lowest free number is fd itself, which then stays open. A
-        // dup2 that fails leaves fd closed, as it was.
-        Descriptor opened(open("/dev/null", O_RDONLY));
-        if (opened.get() == fd)
-            (void)opened.release();
-        else if (opened)
-            dup2(opened.get(), fd);
-    }
-}
-
-std::vector<std::string> programArguments(int argc, char** argv)
-{
-    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
-}
-
 bool slashQuestionIsHelp()
 {
     return false;
 }
 
-std::string absolutePath(const std::string& path)
-{
-    if (!path.empty() && path[0] == '/')
-        return path;
-    std::vector<char> buffer(PATH_MAX);
-    while (!getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE)
-            return path;
-        buffer.resize(buffer.size() * 2);
-    }
-    std::string absolute = buffer.data();
-    if (absolute.back() != '/')
-        absolute += '/';
-    return absolute + path;
-}
-
-char separator()
-{
-    return '/';
-}
-
 bool commandsAreLinks()
 {
     return true;
-}
-
-std::string commandSuffix()
-{
-    return "";
-}
-
-bool writeText(std::FILE* stream, const std::string& text)
-{
-    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }

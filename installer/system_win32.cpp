@@ -5,15 +5,17 @@
 #include "installer/system.h"
 
 #include "platform/scoped_handle.h"
+#include "platform/wide_text.h"
+#include "platform/wtf8.h"
 
 #include <chrono>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
-#include <io.h>
+#include <cwchar>
+#include <new>
 #include <random>
-#include <shellapi.h>
-#include <stdexcept>
 
 struct DirectoryState {
     std::wstring path; // "\\?\" form, without a trailing separator
@@ -28,8 +30,8 @@ namespace {
 
 constexpr char scratchPrefix[] = ".install-commands-";
 
-// A directory search, which FindClose ends: a name that cannot be converted
-// or an entry list that cannot grow leaves the listing by an exception.
+// A directory search, which FindClose ends: a listing that runs out of
+// memory leaves by an exception.
 struct SearchHandleTraits {
     using Handle = HANDLE;
     static Handle invalid() { return INVALID_HANDLE_VALUE; }
@@ -38,76 +40,49 @@ struct SearchHandleTraits {
 };
 using DirectorySearch = ScopedHandle<SearchHandleTraits>;
 
-// The installer's text is UTF-8 whatever the code page. A conversion either
-// carries every character or fails: a name changed on the way (an unpaired
-// surrogate made U+FFFD) would be another file.
-bool toWide(const std::string& text, std::wstring& result)
+// A name in the system's wide form, only when the text spells one: text
+// that is not well-formed WTF-8 would otherwise name another file (U+FFFD
+// for a stray byte), so it is an error the caller reports.
+FsError toSystem(const std::string& text, std::wstring& wide)
 {
-    result.clear();
-    if (text.empty())
-        return true;
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-    if (length <= 0)
-        return false;
-    result.resize(static_cast<std::size_t>(length));
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, &result[0], length) == length;
-}
-
-std::wstring wide(const std::string& text)
-{
-    std::wstring result;
-    if (!toWide(text, result))
-        throw std::runtime_error("cannot convert a name from UTF-8 to UTF-16 (it is not valid UTF-8): error "
-                                 + std::to_string(GetLastError()));
-    return result;
-}
-
-std::string narrow(const wchar_t* text, std::size_t size)
-{
-    if (size == 0)
+    WideString converted;
+    std::size_t units = 0;
+    switch (wideFromTextStrict(text.data(), text.size(), converted, &units)) {
+    case WideEnd::Converted:
+        wide.assign(converted.get(), units);
         return {};
-    const int wideSize = static_cast<int>(size);
-    const int length =
-        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, wideSize, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length <= 0
-        || WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, wideSize, &result[0], length, nullptr, nullptr)
-            != length)
-        throw std::runtime_error("cannot convert a name from UTF-16 to UTF-8 (it holds an unpaired surrogate): error "
-                                 + std::to_string(GetLastError()));
-    return result;
+    case WideEnd::NoMemory:
+        throw std::bad_alloc();
+    case WideEnd::NotText:
+        break;
+    }
+    return FsError{ERROR_NO_UNICODE_TRANSLATION};
 }
 
-std::string narrow(const std::wstring& text)
+// The program's text for a wide string (WTF-8 for a lone surrogate, so that
+// every name the system lists comes back to the same file).
+std::string fromSystem(const wchar_t* text, std::size_t size)
 {
-    return narrow(text.data(), text.size());
+    OwnedString converted;
+    if (textFromWide(text, converted, static_cast<std::ptrdiff_t>(size)) != Status::Ok)
+        throw std::bad_alloc();
+    return std::string(converted.get(), wtf8FromUtf16(text, size, nullptr));
 }
 
-std::wstring fullPath(const std::wstring& path)
+// The path of name in directory.
+FsError child(const Directory& directory, const std::string& name, std::wstring& path)
 {
-    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0)
-        return path;
-    std::wstring full(size, L'\0');
-    size = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
-    full.resize(size);
-    return full;
+    std::wstring wide;
+    const FsError error = toSystem(name, wide);
+    if (!error)
+        path = directory->path + L"\\" + wide;
+    return error;
 }
 
-// The "\\?\" form of an absolute path: no MAX_PATH limit, no reinterpretation.
-std::wstring extended(const std::wstring& absolute)
+// The length of a name in UTF-16 units, which the system's limits count.
+std::size_t wideLength(const std::string& name)
 {
-    if (absolute.compare(0, 4, L"\\\\?\\") == 0)
-        return absolute;
-    if (absolute.compare(0, 2, L"\\\\") == 0)
-        return L"\\\\?\\UNC\\" + absolute.substr(2);
-    return L"\\\\?\\" + absolute;
-}
-
-std::wstring child(const Directory& directory, const std::string& name)
-{
-    return directory->path + L"\\" + wide(name);
+    return utf16FromWtf8(name.data(), name.size(), static_cast<wchar_t*>(nullptr));
 }
 
 std::string scratchName(const char* ending)
@@ -156,8 +131,14 @@ bool inUse(DWORD code)
 FsError setAsideInUse(const Directory& directory, const std::string& name, std::string& aside)
 {
     aside = scratchName(".old");
-    const std::wstring asidePath = child(directory, aside);
-    if (!MoveFileExW(child(directory, name).c_str(), asidePath.c_str(), 0))
+    std::wstring path;
+    std::wstring asidePath;
+    FsError error = child(directory, name, path);
+    if (!error)
+        error = child(directory, aside, asidePath);
+    if (error)
+        return error;
+    if (!MoveFileExW(path.c_str(), asidePath.c_str(), 0))
         return lastError();
     if (!DeleteFileW(asidePath.c_str()))
         MoveFileExW(asidePath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
@@ -174,20 +155,6 @@ void DirectoryClose::operator()(DirectoryState* state) const
 void LockRelease::operator()(LockState* state) const
 {
     delete state;
-}
-
-std::string fsErrorText(FsError error)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, static_cast<DWORD>(error.code), 0,
-                                        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string result = length > 0 ? narrow(text, length) : "error " + std::to_string(error.code);
-    LocalFree(text);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
-        result.pop_back();
-    return result;
 }
 
 bool fsErrorIsMissing(FsError error)
@@ -218,7 +185,16 @@ FsError fsNameTooLong()
 
 FsError openDirectory(const std::string& path, Directory& directory)
 {
-    const std::wstring full = extended(fullPath(wide(path)));
+    std::wstring given;
+    if (const FsError error = toSystem(path, given))
+        return error;
+    // The "\\?\" form: no MAX_PATH limit, no reinterpretation.
+    WideString prefixed;
+    if (widePrefixedFullPath(given.c_str(), prefixed) != Status::Ok)
+        throw std::bad_alloc();
+    if (!prefixed)
+        return FsError{ERROR_BAD_PATHNAME};
+    const std::wstring full = prefixed.get();
     FileHandle handle(openDirectoryHandle(full, true));
     if (!handle)
         return lastError();
@@ -235,7 +211,9 @@ FsError openDirectory(const std::string& path, Directory& directory)
 
 FsError openSubdirectory(const Directory& parent, const std::string& name, bool followLink, Directory& directory)
 {
-    const std::wstring path = child(parent, name);
+    std::wstring path;
+    if (const FsError error = child(parent, name, path))
+        return error;
     FileHandle handle(openDirectoryHandle(path, followLink));
     if (!handle)
         return lastError();
@@ -272,7 +250,7 @@ FsError listDirectory(const Directory& directory, std::vector<Entry>& entries)
     do {
         if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0)
             continue;
-        entries.push_back({narrow(found.cFileName, std::wcslen(found.cFileName)), kindOf(found.dwFileAttributes)});
+        entries.push_back({fromSystem(found.cFileName, std::wcslen(found.cFileName)), kindOf(found.dwFileAttributes)});
     } while (FindNextFileW(search.get(), &found));
     const DWORD code = GetLastError();
     return code == ERROR_NO_MORE_FILES ? FsError{} : FsError{static_cast<int>(code)};
@@ -280,7 +258,10 @@ FsError listDirectory(const Directory& directory, std::vector<Entry>& entries)
 
 EntryKind entryKind(const Directory& directory, const std::string& name, bool followLink)
 {
-    const std::wstring path = child(directory, name);
+    // A name the system cannot be given is nothing the installer can use.
+    std::wstring path;
+    if (child(directory, name, path))
+        return EntryKind::Other;
     if (!followLink) {
         const DWORD attributes = GetFileAttributesW(path.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -305,7 +286,11 @@ FsError readLink(const Directory&, const std::string&, std::string&)
 ReadEnd readRegularFile(const Directory& directory, const std::string& name, bool followLink, std::uint64_t limit,
                         std::string& bytes, unsigned& mode, FsError& error)
 {
-    const FileHandle handle(CreateFileW(child(directory, name).c_str(), GENERIC_READ,
+    std::wstring path;
+    error = child(directory, name, path);
+    if (error)
+        return ReadEnd::Failed;
+    const FileHandle handle(CreateFileW(path.c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!handle) {
@@ -346,10 +331,12 @@ ReadEnd readRegularFile(const Directory& directory, const std::string& name, boo
 FsError writeScratchFile(const Directory& directory, const std::string& bytes, unsigned, std::string& name)
 {
     FileHandle handle;
+    std::wstring path;
     for (int attempt = 0; !handle; ++attempt) {
         name = scratchName(".tmp");
-        handle.reset(CreateFileW(child(directory, name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (const FsError error = child(directory, name, path))
+            return error;
+        handle.reset(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!handle
             && ((GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) || attempt == 100))
             return lastError();
@@ -368,7 +355,7 @@ FsError writeScratchFile(const Directory& directory, const std::string& bytes, u
     if (!handle.close() && !error)
         error = lastError();
     if (error)
-        DeleteFileW(child(directory, name).c_str());
+        DeleteFileW(path.c_str());
     return error;
 }
 
@@ -380,11 +367,14 @@ FsError linkScratch(const Directory&, const std::string&, std::string&)
 FsError replaceEntry(const Directory& directory, const std::string& scratch, const std::string& name,
                      std::string& setAside)
 {
-    const std::wstring from = child(directory, scratch);
-    const std::wstring to = child(directory, name);
-    FsError error;
+    std::wstring from;
+    std::wstring to;
+    FsError error = child(directory, scratch, from);
+    if (error)
+        return error;
+    error = child(directory, name, to);
     // Write-through: the rename is on the disk when the call returns.
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!error && !MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = lastError();
         // A program that runs, or a file someone holds open with delete
         // sharing, cannot be overwritten but can be renamed aside.
@@ -398,9 +388,13 @@ FsError replaceEntry(const Directory& directory, const std::string& scratch, con
 
 FsError removeEntry(const Directory& directory, const std::string& name, std::string& setAside)
 {
-    if (DeleteFileW(child(directory, name).c_str()))
+    std::wstring path;
+    FsError error = child(directory, name, path);
+    if (error)
+        return error;
+    if (DeleteFileW(path.c_str()))
         return {};
-    const FsError error = lastError();
+    error = lastError();
     if (!inUse(static_cast<DWORD>(error.code)))
         return error;
     return setAsideInUse(directory, name, setAside) ? error : FsError{};
@@ -421,12 +415,12 @@ bool needsLongPaths(const Directory& directory, const std::string& name)
     // The path as programs see it: without "\\?\" ("\\?\UNC\" stands for "\\").
     const std::wstring& path = directory->path;
     const std::size_t prefix = path.compare(0, 8, L"\\\\?\\UNC\\") == 0 ? 6 : path.compare(0, 4, L"\\\\?\\") == 0 ? 4 : 0;
-    return path.size() - prefix + 1 + wide(name).size() > MAX_PATH - 1;
+    return path.size() - prefix + 1 + wideLength(name) > MAX_PATH - 1;
 }
 
 bool nameFits(const Directory&, const std::string& name)
 {
-    return wide(name).size() <= MAX_PATH - 5;
+    return wideLength(name) <= MAX_PATH - 5;
 }
 
 FsError probeWritable(const Directory&)
@@ -436,10 +430,14 @@ FsError probeWritable(const Directory&)
 
 std::string nameKey(const std::string& name)
 {
-    std::wstring text = wide(name);
+    // Text that names no file is its own key: no name's key is ever the
+    // same, and every operation on it fails with the conversion's error.
+    std::wstring text;
+    if (toSystem(name, text))
+        return name;
     if (!text.empty())
         CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
-    return narrow(text);
+    return fromSystem(text.data(), text.size());
 }
 
 LockEnd lockDirectory(const Directory& directory, const std::string& lockName, int waitSeconds,
@@ -449,7 +447,10 @@ LockEnd lockDirectory(const Directory& directory, const std::string& lockName, i
     // stays when its holder closes it. A file being deleted (by an older
     // installer, which removed it) refuses access for a moment; a busy one
     // refuses sharing.
-    const std::wstring path = child(directory, lockName);
+    std::wstring path;
+    error = child(directory, lockName, path);
+    if (error)
+        return LockEnd::Failed;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
     bool told = false;
     for (;;) {
@@ -477,89 +478,12 @@ Privilege dropPrivilegeFor(const Directory&, const std::string&, std::string&, s
     return Privilege::Unchanged;
 }
 
-void guardStandardDescriptors()
-{
-    // Handles of files the installer opens are never standard handles.
-}
-
-std::vector<std::string> programArguments(int, char**)
-{
-    // The wide command line, so that every character arrives whatever the
-    // ANSI code page; quotes only group, and a backslash is always a
-    // backslash: no argument of the installer holds a quote, and a quoted
-    // directory may end in a backslash ("C:\suite\").
-    const std::wstring line = GetCommandLineW();
-    std::vector<std::string> arguments;
-    std::wstring current;
-    bool quoted = false;
-    bool started = false;
-    for (wchar_t c : line) {
-        if (c == L'"') {
-            quoted = !quoted;
-            started = true;
-        } else if ((c == L' ' || c == L'\t') && !quoted) {
-            if (started)
-                arguments.push_back(narrow(current));
-            current.clear();
-            started = false;
-        } else {
-            current += c;
-            started = true;
-        }
-    }
-    if (started)
-        arguments.push_back(narrow(current));
-    if (!arguments.empty())
-        arguments.erase(arguments.begin());
-    return arguments;
-}
-
 bool slashQuestionIsHelp()
 {
     return true;
 }
 
-std::string absolutePath(const std::string& path)
-{
-    return narrow(fullPath(wide(path)));
-}
-
-char separator()
-{
-    return '\\';
-}
-
 bool commandsAreLinks()
 {
     return false;
-}
-
-std::string commandSuffix()
-{
-    return ".exe";
-}
-
-bool writeText(std::FILE* stream, const std::string& text)
-{
-    const int descriptor = _fileno(stream);
-    const HANDLE handle =
-        descriptor >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)) : INVALID_HANDLE_VALUE;
-    DWORD mode = 0;
-    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
-        return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    // A console shows characters, whatever its code page.
-    std::fflush(stream);
-    std::wstring characters;
-    if (!toWide(text, characters))
-        return false;
-    const wchar_t* next = characters.data();
-    DWORD left = static_cast<DWORD>(characters.size());
-    while (left > 0) {
-        DWORD written = 0;
-        if (!WriteConsoleW(handle, next, left, &written, nullptr) || written == 0)
-            return false;
-        next += written;
-        left -= written;
-    }
-    return true;
 }

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     // (Windows), the launcher splits the whole line itself; should that
     // fail for want of memory, the runtime's vector still serves.
     SplitArgumentStorage store;
-    static_cast<void>(platformOwnArguments(store, argc, argv));
+    static_cast<void>(platformOwnArguments(store, argc, argv, ArgumentRules::Runtime));
     int status = runLauncher(argc, argv);
     // Everything the launcher owns is released by now. The static
     // destructors of the C++ library would only page in code that every

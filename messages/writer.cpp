@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-void writeBytes(std::FILE* stream, const char* text)
+bool writeBytes(std::FILE* stream, const char* text)
 {
-    std::fputs(text, stream);
+    return std::fputs(text, stream) != EOF;
 }
 
 LineBuffer::~LineBuffer()
@@ -55,7 +55,9 @@ void LineBuffer::flush()
     if (size_ == 0)
         return;
     data_[size_] = '\0';
-    sink_(stream_, data_);
+    // A message that cannot be written changes nothing the launcher does:
+    // its status stays the script's or its own.
+    static_cast<void>(sink_(stream_, data_));
     size_ = 0;
 }
 

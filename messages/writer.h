@@ -18,10 +18,10 @@
 
 // Writes text in the local 8-bit encoding to a stream. The launcher's writer
 // is the platform's (a Windows console gets the characters); by default the
-// bytes are written as they are.
-using TextSink = void (*)(std::FILE* stream, const char* text);
+// bytes are written as they are. False when not all of it was written.
+using TextSink = bool (*)(std::FILE* stream, const char* text);
 
-void writeBytes(std::FILE* stream, const char* text);
+bool writeBytes(std::FILE* stream, const char* text);
 
 // A line put together before it is written, so that it reaches the stream in
 // one piece. Long lines grow on the heap; when memory runs out, what the line

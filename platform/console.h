@@ -10,8 +10,9 @@
 // Writes the program's text (UTF-8) to stream (stdout or stderr): as
 // Unicode when the stream is a Windows console, whose own code page need not
 // be the program's; as the bytes themselves everywhere else (a file or pipe
-// gets UTF-8 whatever the code page).
-void platformWriteText(std::FILE* stream, const char* text);
+// gets UTF-8 whatever the code page). False when not all of it was written
+// (the stream's error, or the console's, says why).
+bool platformWriteText(std::FILE* stream, const char* text);
 
 // The system's text for a system error, in the user's language where the
 // system has it, without a trailing line feed: the one way the launcher

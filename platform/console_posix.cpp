@@ -9,9 +9,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-void platformWriteText(std::FILE* stream, const char* text)
+bool platformWriteText(std::FILE* stream, const char* text)
 {
-    std::fputs(text, stream);
+    return std::fputs(text, stream) != EOF;
 }
 
 Status platformErrorText(SystemError error, OwnedString& text)

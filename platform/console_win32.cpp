@@ -20,7 +20,7 @@ namespace {
 // write instead, after what the stream still holds, with the runtime's own
 // line-end translation. Where that write fails, the stream writes the rest,
 // so that its error indicator tells as before.
-void writeWhole(std::FILE* stream, const char* text)
+bool writeWhole(std::FILE* stream, const char* text)
 {
     std::fflush(stream);
     const int descriptor = _fileno(stream);
@@ -36,13 +36,12 @@ void writeWhole(std::FILE* stream, const char* text)
         text += done;
         left -= done;
     }
-    if (left > 0)
-        std::fputs(text, stream);
+    return left == 0 || std::fputs(text, stream) != EOF;
 }
 
 } // namespace
 
-void platformWriteText(std::FILE* stream, const char* text)
+bool platformWriteText(std::FILE* stream, const char* text)
 {
     // A message may report the error of the call before it: it stays.
     DWORD lastError = GetLastError();
@@ -57,9 +56,9 @@ void platformWriteText(std::FILE* stream, const char* text)
     if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode))
         wide = wideFromText(text, &length);
     if (!wide) {
-        writeWhole(stream, text);
+        bool written = writeWhole(stream, text);
         SetLastError(lastError);
-        return;
+        return written;
     }
     // What the runtime still buffers was written before this text.
     std::fflush(stream);
@@ -71,6 +70,7 @@ void platformWriteText(std::FILE* stream, const char* text)
         left -= written;
     }
     SetLastError(lastError);
+    return left == 0;
 }
 
 Status platformErrorText(SystemError error, OwnedString& text)

@@ -29,6 +29,13 @@ bool platformSameFile(const char* a, const char* b);
 // be made.
 Status platformAbsoluteDirectory(const char* path, OwnedString& directory);
 
+// The absolute form of path as the user gave it, for showing and opening:
+// a relative path is taken against the current directory (POSIX: joined to
+// it, nothing else changed; Windows: the system's full path name, the
+// current drive's directory included). Null when it cannot be made (no
+// current directory; on Windows text that is not well-formed WTF-8).
+Status platformFullPath(const char* path, OwnedString& full);
+
 // Target of path when path is a symbolic link, as stored in the link; null
 // otherwise (always on Windows).
 Status platformReadLink(const char* path, OwnedString& target);

@@ -1,6 +1,9 @@
 // POSIX file tests and self-location (/proc/self/exe), links and the start
 // of a file.
 #include "platform/filesystem.h"
+
+#include "base/strings.h"
+#include "platform/paths.h"
 #include "platform/scoped_handle.h"
 
 #include <cerrno>
@@ -147,6 +150,22 @@ Status platformAbsoluteDirectory(const char* path, OwnedString& directory)
     if (cleanInto(absolute.get(), directoryLength, cleaned.get()) || realpath(absolute.get(), cleaned.get()))
         directory = std::move(cleaned);
     return Status::Ok;
+}
+
+Status platformFullPath(const char* path, OwnedString& full)
+{
+    full.reset();
+    if (path[0] == '/')
+        return stringDuplicate(full, path);
+    OwnedString cwd;
+    if (currentDirectory(cwd) != Status::Ok)
+        return Status::NoMemory;
+    if (!cwd)
+        return Status::Ok;
+    Status status = stringAppendPath(cwd, path, platformPathRules());
+    if (status == Status::Ok)
+        full = std::move(cwd);
+    return status;
 }
 
 Status platformReadLink(const char* path, OwnedString& target)

@@ -64,6 +64,23 @@ bool longPathsEnabled()
     return reinterpret_cast<Query>(reinterpret_cast<void*>(function))() != FALSE;
 }
 
+// The system's full path name of wide as text (the wide function takes and
+// gives paths of any length); null when the system gives none.
+Status fullPathText(const wchar_t* wide, OwnedString& text)
+{
+    text.reset();
+    DWORD size = GetFullPathNameW(wide, 0, nullptr, nullptr);
+    if (size == 0)
+        return Status::Ok;
+    WideString full(static_cast<wchar_t*>(launcherAlloc(size * sizeof(wchar_t))));
+    if (!full)
+        return Status::NoMemory;
+    DWORD length = GetFullPathNameW(wide, size, full.get(), nullptr);
+    if (length == 0 || length >= size)
+        return Status::Ok;
+    return textFromWide(full.get(), text, static_cast<std::ptrdiff_t>(length));
+}
+
 } // namespace
 
 bool platformImageNamesLauncher()
@@ -126,19 +143,11 @@ Status platformAbsoluteDirectory(const char* path, OwnedString& directory)
     WideString wide = wideFromText(path);
     if (!wide)
         return Status::NoMemory;
-    // The wide function takes and gives paths of any length.
-    DWORD size = GetFullPathNameW(wide.get(), 0, nullptr, nullptr);
-    if (size == 0)
-        return Status::Ok;
-    WideString full(static_cast<wchar_t*>(launcherAlloc(size * sizeof(wchar_t))));
-    if (!full)
-        return Status::NoMemory;
-    DWORD length = GetFullPathNameW(wide.get(), size, full.get(), nullptr);
-    if (length == 0 || length >= size)
-        return Status::Ok;
     OwnedString text;
-    if (textFromWide(full.get(), text, static_cast<std::ptrdiff_t>(length)) != Status::Ok)
+    if (fullPathText(wide.get(), text) != Status::Ok)
         return Status::NoMemory;
+    if (!text)
+        return Status::Ok;
     // The file name goes; the root stays whole ("C:\").
     std::size_t root = platformRootLength(text.get()), cut = std::strlen(text.get());
     while (cut > root && !platformIsDirSeparator(text.get()[cut - 1]))
@@ -147,6 +156,21 @@ Status platformAbsoluteDirectory(const char* path, OwnedString& directory)
         --cut;
     text.get()[cut] = '\0';
     directory = std::move(text);
+    return Status::Ok;
+}
+
+Status platformFullPath(const char* path, OwnedString& full)
+{
+    full.reset();
+    WideString wide;
+    switch (wideFromTextStrict(path, std::strlen(path), wide)) {
+    case WideEnd::Converted:
+        return fullPathText(wide.get(), full);
+    case WideEnd::NoMemory:
+        return Status::NoMemory;
+    case WideEnd::NotText:
+        break;
+    }
     return Status::Ok;
 }
 

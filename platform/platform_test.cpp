@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -79,6 +83,51 @@ TEST(ErrorText, EachNumberingByItsOwnText)
     for (const char* text : {runtime.get(), system.get()}) {
         ASSERT_NE(text[0], '\0');
         EXPECT_EQ(std::strpbrk(text, "\r\n"), nullptr) << text;
+    }
+}
+
+// The text reaches a stream whole, and a stream that takes nothing (one
+// opened for reading) is reported, not passed over: the installer's
+// "cannot write standard output" rests on it.
+TEST(WriteText, SaysWhetherTheTextWasWritten)
+{
+    TempTree tree;
+    tree.writeFile("input", "");
+    const std::string written = tree / "written";
+    std::FILE* out = std::fopen(written.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(platformWriteText(out, "caf\xc3\xa9 \xed\xa0\x80\n"));
+    ASSERT_EQ(std::fclose(out), 0);
+    std::ifstream back(written, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "caf\xc3\xa9 \xed\xa0\x80\n");
+    std::FILE* in = std::fopen((tree / "input").c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    EXPECT_FALSE(platformWriteText(in, "x"));
+    std::fclose(in);
+}
+
+// A relative path is taken against the current directory, an absolute one
+// stays as it is.
+TEST(FullPath, RelativeAgainstTheCurrentDirectory)
+{
+    TempTree tree;
+    tree.makeDir("cwd");
+    CwdGuard inside(tree / "cwd");
+    const std::string cwd = std::filesystem::current_path().u8string();
+    const std::string sep(1, platformDirSeparator());
+    const struct {
+        std::string given;
+        std::string full;
+    } cases[] = {
+        {"suite", cwd + sep + "suite"},
+        {"a" + sep + "b", cwd + sep + "a" + sep + "b"},
+        {tree / "x", tree / "x"},
+    };
+    for (const auto& c : cases) {
+        OwnedString full;
+        ASSERT_EQ(platformFullPath(c.given.c_str(), full), Status::Ok) << c.given;
+        ASSERT_TRUE(full) << c.given;
+        EXPECT_EQ(full.get(), c.full) << c.given;
     }
 }
 

@@ -24,12 +24,19 @@ struct SplitArgumentStorage {
     std::unique_ptr<char*, ModuleFree> pointers;
 };
 
-// The process's own arguments, as the launcher scans them for its options:
-// on Windows split from the whole command line (platformRawCommandLine) by
-// the runtime's rules, since the runtime's own vector comes from the 8-bit
-// line, which holds at most 65,535 bytes; on POSIX the vector the entry was
-// given, unchanged. On failure count and values stay as they were.
-Status platformOwnArguments(SplitArgumentStorage& store, int& count, char**& values);
+// How the Windows command line is split into arguments.
+enum class ArgumentRules {
+    Runtime,         // the C runtime's, which the launcher's caller wrote for
+    QuotesOnlyGroup, // every argument as argument 0: a backslash stays one
+                     // (windowsSplitQuotesOnlyGroup)
+};
+
+// The process's own arguments as the program's text: on Windows split from
+// the whole command line (platformRawCommandLine) by the given rules, since
+// the runtime's own vector comes from the 8-bit line, which holds at most
+// 65,535 bytes and only what the code page has; on POSIX the vector the
+// entry was given, unchanged. On failure count and values stay as they were.
+Status platformOwnArguments(SplitArgumentStorage& store, int& count, char**& values, ArgumentRules rules);
 
 // Why a child's command line is not handed to the system.
 enum class LineRefusal {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <sys/resource.h>
 
-Status platformOwnArguments(SplitArgumentStorage&, int&, char**&)
+Status platformOwnArguments(SplitArgumentStorage&, int&, char**&, ArgumentRules)
 {
     return Status::Ok;
 }

@@ -204,7 +204,7 @@ Status platformRawCommandLine(const ProcessArguments&, OwnedString& line)
     return textFromWide(GetCommandLineW(), line);
 }
 
-Status platformOwnArguments(SplitArgumentStorage& store, int& count, char**& values)
+Status platformOwnArguments(SplitArgumentStorage& store, int& count, char**& values, ArgumentRules rules)
 {
     Status status = platformRawCommandLine(ProcessArguments{count, values}, store.text);
     if (status != Status::Ok)
@@ -214,7 +214,9 @@ Status platformOwnArguments(SplitArgumentStorage& store, int& count, char**& val
     store.pointers.reset(static_cast<char**>(launcherAlloc(windowsSplitSlotCount(length) * sizeof(char*))));
     if (!buffer || !store.pointers)
         return Status::NoMemory;
-    count = windowsSplitCommandLine(store.text.get(), buffer.get(), store.pointers.get());
+    count = rules == ArgumentRules::Runtime
+        ? windowsSplitCommandLine(store.text.get(), buffer.get(), store.pointers.get())
+        : windowsSplitQuotesOnlyGroup(store.text.get(), buffer.get(), store.pointers.get());
     values = store.pointers.get();
     // The split's pointers lead into the buffer, which the store keeps.
     store.text = std::move(buffer);

@@ -21,6 +21,22 @@ WideString wideFromText(const char* text, std::size_t* length)
     return wide;
 }
 
+WideEnd wideFromTextStrict(const char* text, std::size_t size, WideString& wide, std::size_t* units)
+{
+    wide.reset();
+    if (!wtf8IsWellFormed(text, size))
+        return WideEnd::NotText;
+    const std::size_t count = utf16FromWtf8(text, size, static_cast<wchar_t*>(nullptr));
+    wide.reset(static_cast<wchar_t*>(launcherAlloc((count + 1) * sizeof(wchar_t))));
+    if (!wide)
+        return WideEnd::NoMemory;
+    utf16FromWtf8(text, size, wide.get());
+    wide.get()[count] = L'\0';
+    if (units)
+        *units = count;
+    return WideEnd::Converted;
+}
+
 Status textFromWide(const wchar_t* wide, OwnedString& text, std::ptrdiff_t count)
 {
     const std::size_t units = count < 0 ? std::wcslen(wide) : static_cast<std::size_t>(count);
@@ -33,39 +49,43 @@ Status textFromWide(const wchar_t* wide, OwnedString& text, std::ptrdiff_t count
     return Status::Ok;
 }
 
-namespace {
-
-// The full form of wide with the prefix that lifts MAX_PATH; null when
-// memory ran out or the path names no drive or share.
-WideString prefixedFullPath(const wchar_t* wide)
+Status widePrefixedFullPath(const wchar_t* wide, WideString& full)
 {
+    full.reset();
+    const std::size_t given = std::wcslen(wide);
+    if (std::wcsncmp(wide, L"\\\\?\\", 4) == 0) {
+        full.reset(static_cast<wchar_t*>(launcherAlloc((given + 1) * sizeof(wchar_t))));
+        if (!full)
+            return Status::NoMemory;
+        std::memcpy(full.get(), wide, (given + 1) * sizeof(wchar_t));
+        return Status::Ok;
+    }
     DWORD fullLength = GetFullPathNameW(wide, 0, nullptr, nullptr);
     if (fullLength == 0)
-        return nullptr;
+        return Status::Ok;
     constexpr DWORD prefixLength = 8; // the longer of the two prefixes, "\\?\UNC\"
-    WideString full(static_cast<wchar_t*>(launcherAlloc((fullLength + prefixLength) * sizeof(wchar_t))));
-    if (!full)
-        return nullptr;
-    wchar_t* at = full.get() + prefixLength;
+    WideString made(static_cast<wchar_t*>(launcherAlloc((fullLength + prefixLength) * sizeof(wchar_t))));
+    if (!made)
+        return Status::NoMemory;
+    wchar_t* at = made.get() + prefixLength;
     DWORD written = GetFullPathNameW(wide, fullLength, at, nullptr);
     if (written == 0 || written >= fullLength)
-        return nullptr;
+        return Status::Ok;
     const bool share = at[0] == L'\\' && at[1] == L'\\';
     const bool drive = at[0] != L'\0' && at[1] == L':' && at[2] == L'\\';
     if (!share && !drive)
-        return nullptr;
+        return Status::Ok;
     const wchar_t* prefix = share ? L"\\\\?\\UNC" : L"\\\\?\\";
     if (share)
         at += 1; // "\\server" becomes "\\?\UNC\server"
     const std::size_t prefixUsed = std::wcslen(prefix);
     wchar_t* start = at - prefixUsed;
     std::memcpy(start, prefix, prefixUsed * sizeof(wchar_t));
-    if (start != full.get())
-        std::memmove(full.get(), start, (std::wcslen(start) + 1) * sizeof(wchar_t));
-    return full;
+    if (start != made.get())
+        std::memmove(made.get(), start, (std::wcslen(start) + 1) * sizeof(wchar_t));
+    full = std::move(made);
+    return Status::Ok;
 }
-
-} // namespace
 
 WidePath::WidePath(const char* path)
 {
@@ -81,7 +101,10 @@ WidePath::WidePath(const char* path)
     if (!wide)
         return;
     // Already in the prefixed form: taken as it is.
-    long_ = std::wcsncmp(wide.get(), L"\\\\?\\", 4) == 0 ? std::move(wide) : prefixedFullPath(wide.get());
+    if (std::wcsncmp(wide.get(), L"\\\\?\\", 4) == 0)
+        long_ = std::move(wide);
+    else
+        static_cast<void>(widePrefixedFullPath(wide.get(), long_));
     path_ = long_.get();
 }
 

@@ -73,6 +73,30 @@ std::size_t renderProgramName(const char* arg, char* out)
     return n;
 }
 
+// Copies one argument read as a program name (quotes only group, every
+// other byte as it is) into out, NUL included, and returns where it ended.
+const char* splitProgramName(const char* p, char*& out)
+{
+    bool inQuote = false;
+    while (*p != '\0' && (inQuote || (*p != ' ' && *p != '\t'))) {
+        if (*p == '"')
+            inQuote = !inQuote;
+        else
+            *out++ = *p;
+        ++p;
+    }
+    *out++ = '\0';
+    return p;
+}
+
+// Passes over the blanks before an argument.
+const char* skipBlanks(const char* p)
+{
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    return p;
+}
+
 std::size_t renderAt(int index, const char* arg, char* out)
 {
     return index == 0 ? renderProgramName(arg, out) : renderArgument(arg, out);
@@ -120,20 +144,11 @@ int windowsSplitCommandLine(const char* line, char* buffer, char** argv)
 
     // Argument 0 is a path: quotes only group, backslashes are literal.
     argv[argc++] = out;
+    p = splitProgramName(p, out);
     bool inQuote = false;
-    while (*p != '\0' && (inQuote || (*p != ' ' && *p != '\t'))) {
-        if (*p == '"')
-            inQuote = !inQuote;
-        else
-            *out++ = *p;
-        ++p;
-    }
-    *out++ = '\0';
-    inQuote = false;
 
     for (;;) {
-        while (*p == ' ' || *p == '\t')
-            ++p;
+        p = skipBlanks(p);
         if (*p == '\0')
             break;
         argv[argc++] = out;
@@ -164,6 +179,19 @@ int windowsSplitCommandLine(const char* line, char* buffer, char** argv)
             ++p;
         }
         *out++ = '\0';
+    }
+    argv[argc] = nullptr;
+    return argc;
+}
+
+int windowsSplitQuotesOnlyGroup(const char* line, char* buffer, char** argv)
+{
+    const char* p = line;
+    char* out = buffer;
+    int argc = 0;
+    for (p = skipBlanks(p); *p != '\0'; p = skipBlanks(p)) {
+        argv[argc++] = out;
+        p = splitProgramName(p, out);
     }
     argv[argc] = nullptr;
     return argc;

@@ -31,3 +31,11 @@ std::size_t windowsSplitSlotCount(std::size_t lineLength);
 // "" inside a quoted stretch is a literal double quote. Fills argv (ending in
 // a null slot) with pointers into buffer and returns the argument count.
 int windowsSplitCommandLine(const char* line, char* buffer, char** argv);
+
+// Splits a command line whose every argument is read as the runtime reads
+// argument 0: blanks outside quotes end it, quotes only group, and a
+// backslash is always a backslash, so that a quoted directory may end in
+// one ("C:\suite\"). For a program whose arguments are options and paths,
+// never a quote (the command installer). Blanks before an argument are
+// passed over. Same buffer, slots and result as windowsSplitCommandLine.
+int windowsSplitQuotesOnlyGroup(const char* line, char* buffer, char** argv);

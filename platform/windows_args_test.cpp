@@ -75,6 +75,36 @@ TEST(WindowsArgs, SplitByTheRuntimeRules)
         EXPECT_EQ(split(c.line), c.args) << c.line;
 }
 
+// Every argument read as a program name: a quoted directory keeps the
+// backslash it ends in, where the runtime's rules would take it for a
+// literal quote and run on to the end of the line.
+TEST(WindowsArgs, SplitWithQuotesThatOnlyGroup)
+{
+    const struct {
+        const char* line;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"", {}},
+        {"  \t ", {}},
+        {"tool a b", {"tool", "a", "b"}},
+        {"  tool\ta", {"tool", "a"}},
+        {"tool \"C:\\suite\\\" x", {"tool", "C:\\suite\\", "x"}},
+        {"tool \"C:\\my suite\\\"", {"tool", "C:\\my suite\\"}},
+        {"tool a\\\\b\\", {"tool", "a\\\\b\\"}},
+        {"tool C:\\a\"b c\"\\d", {"tool", "C:\\ab c\\d"}},
+        {"tool \"\" x", {"tool", "", "x"}},
+        {"tool \"unclosed arg", {"tool", "unclosed arg"}},
+    };
+    for (const auto& c : cases) {
+        const std::string line = c.line;
+        std::vector<char> buffer(windowsSplitBufferSize(line.size()));
+        std::vector<char*> argv(windowsSplitSlotCount(line.size()));
+        const int argc = windowsSplitQuotesOnlyGroup(line.c_str(), buffer.data(), argv.data());
+        EXPECT_EQ(argv[static_cast<std::size_t>(argc)], nullptr) << line;
+        EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + argc), c.args) << line;
+    }
+}
+
 // The runtime reads back exactly what the rendering wrote, for any bytes.
 TEST(WindowsArgs, RenderThenSplitGivesTheArgumentsBack)
 {

@@ -136,3 +136,19 @@ template std::size_t wtf8FromUtf16<char16_t>(const char16_t*, std::size_t, char*
 template std::size_t utf16FromWtf8<char16_t>(const char*, std::size_t, char16_t*);
 template std::size_t wtf8FromUtf16<wchar_t>(const wchar_t*, std::size_t, char*);
 template std::size_t utf16FromWtf8<wchar_t>(const char*, std::size_t, wchar_t*);
+
+bool wtf8IsWellFormed(const char* text, std::size_t size)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    bool afterLead = false;
+    for (std::size_t i = 0; i < size;) {
+        std::uint32_t c = 0;
+        const std::size_t taken = getCodePoint(bytes + i, size - i, c);
+        // U+FFFD from one byte is a stray byte; the character itself takes three.
+        if ((c == replacement && taken == 1) || (afterLead && isTrail(c)))
+            return false;
+        afterLead = isLead(c);
+        i += taken;
+    }
+    return true;
+}

@@ -18,3 +18,10 @@ std::size_t wtf8FromUtf16(const Unit* units, std::size_t count, char* out);
 // returns the number of units; with out null only counts them.
 template <class Unit>
 std::size_t utf16FromWtf8(const char* text, std::size_t size, Unit* out);
+
+// True when size bytes of text are WTF-8 as wtf8FromUtf16 writes it: UTF-8
+// in which a surrogate's three bytes stand for a lone surrogate only (a
+// lead followed by a trail is a pair, written as the four bytes of its
+// character). Other text has no UTF-16 string of its own: utf16FromWtf8
+// would hand the system U+FFFD for a stray byte, that is another name.
+bool wtf8IsWellFormed(const char* text, std::size_t size);

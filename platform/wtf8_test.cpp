@@ -85,4 +85,42 @@ TEST(Wtf8, InvalidBytesReadAsReplacement)
     }
 }
 
+// Only text that some UTF-16 string gives is well-formed: a stray byte
+// would reach the system as U+FFFD, and a pair written as two lone
+// surrogates would be a second spelling of one name.
+TEST(Wtf8, WellFormedOnlyWhereUtf16GivesTheText)
+{
+    const struct {
+        std::string bytes;
+        bool wellFormed;
+    } cases[] = {
+        {"", true},
+        {"tool a", true},
+        {"caf\xc3\xa9", true},
+        {"\xef\xbf\xbd", true},                 // U+FFFD itself
+        {"\xf0\x9f\x98\x80", true},
+        {"a\xed\xa0\x80" "b", true},             // a lone lead
+        {"\xed\xb0\x80\xed\xa0\x80", true},    // trail before lead: two lone ones
+        {"\xed\xa0\x80\xed\xb0\x80", false},   // a pair in two halves
+        {"\xff" "a", false},
+        {"a\x80", false},
+        {"\xc0\xaf", false},                     // overlong "/"
+        {"\xf4\x90\x80\x80", false},             // beyond U+10FFFF
+        {"\xe8\xa1", false},                     // cut short at the end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(wtf8IsWellFormed(c.bytes.data(), c.bytes.size()), c.wellFormed);
+    }
+    std::mt19937 random(30);
+    std::uniform_int_distribution<unsigned> unit(0, 0xFFFF);
+    for (int round = 0; round < 2000; ++round) {
+        std::u16string units;
+        for (int i = round % 7; i > 0; --i)
+            units += static_cast<char16_t>(unit(random));
+        const std::string text = toWtf8(units);
+        ASSERT_TRUE(wtf8IsWellFormed(text.data(), text.size())) << round;
+    }
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a file includes a layer above its own: launcher -> launch ->
 # messages -> platform -> base; the command installer, a program of its own,
-# uses only platform and base; the catalog helper shares the exchange's
+# uses only platform and base (its directory-relative operations, lock and
+# record are its own, everything else it takes from platform); the catalog
+# helper shares the exchange's
 # description with messages. Tests beside the code may also include the
 # test support. Run with the project's source directory.
 set -euo pipefail
