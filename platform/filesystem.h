@@ -54,7 +54,7 @@ std::uint32_t platformShortPath(const char* path, char* buffer, std::uint32_t si
 // True when the path names an existing regular file.
 bool platformIsRegularFile(const char* path);
 
-// True when the system refuses the path for its length (Windows without
-// long-path support: MAX_PATH and more; POSIX: ENAMETOOLONG), so that a
-// failed file test says nothing about whether the file is there.
+// True when the file test of the path fails for its length alone (Windows:
+// even in the prefixed form; POSIX: ENAMETOOLONG), so that the failed test
+// says nothing about whether the file is there.
 bool platformPathTooLong(const char* path);

@@ -49,21 +49,6 @@ const wchar_t* withoutAddedPrefix(const char* given, wchar_t* wide)
     return wide + 4;
 }
 
-// True where the system takes paths of MAX_PATH and more without the prefix
-// (Windows 10 1607 and newer with the LongPathsEnabled policy, for a program
-// whose manifest declares itself long-path aware). Asked of ntdll by name:
-// the launcher imports nothing beyond KERNEL32 and the C runtime, and older
-// systems lack the function.
-bool longPathsEnabled()
-{
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    FARPROC function = ntdll ? GetProcAddress(ntdll, "RtlAreLongPathsEnabled") : nullptr;
-    if (!function)
-        return false;
-    using Query = BOOLEAN(WINAPI*)();
-    return reinterpret_cast<Query>(reinterpret_cast<void*>(function))() != FALSE;
-}
-
 // The system's full path name of wide as text (the wide function takes and
 // gives paths of any length); null when the system gives none.
 Status fullPathText(const wchar_t* wide, OwnedString& text)
@@ -260,14 +245,12 @@ bool platformIsRegularFile(const char* path)
 
 bool platformPathTooLong(const char* path)
 {
-    // The launcher itself reaches any path by the prefixed form, but the
-    // programs it starts (the interpreter opening its script) take a path of
-    // MAX_PATH or more only where long paths are enabled: elsewhere such a
-    // path is refused, whether or not the file is there. Beyond that even the
-    // prefixed form fails for length (a component longer than the file system
-    // allows, more than 32,767 characters in all).
-    if (utf16FromWtf8(path, std::strlen(path), static_cast<wchar_t*>(nullptr)) >= MAX_PATH && !longPathsEnabled())
-        return true;
+    // The launcher reaches any path by the prefixed form, so its own test
+    // is the word on whether a file is there; only that test failing for
+    // length (a component longer than the file system allows, more than
+    // 32,767 characters in all) is a path too long. A file that is simply
+    // not there below a deep root is missing, and what follows from that
+    // (the fallback program, the scripts directory) follows.
     WidePath wide(path);
     return wide && GetFileAttributesW(wide.get()) == INVALID_FILE_ATTRIBUTES &&
            GetLastError() == ERROR_FILENAME_EXCED_RANGE;

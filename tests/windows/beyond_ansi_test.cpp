@@ -11,6 +11,7 @@
 #include "support/test_support.h"
 #include "win_process.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <windows.h>
@@ -317,8 +318,10 @@ TEST(WindowsVersionResource, ReadBackLikeExplorer)
 
 // A deep workspace: an installation root of 250 characters puts the
 // interpreter beyond MAX_PATH. The launcher runs it or says in one line
-// which path is too long; it never runs the fallback program instead.
-TEST(WindowsLongPaths, LongInstallationRootNeverFallsBack)
+// which path is too long; it never runs the fallback program instead. Once
+// the interpreter is gone, the fallback runs: a missing file below a deep
+// root is missing, not too long.
+TEST(WindowsLongPaths, LongInstallationRootFallsBackOnlyWithoutAnInterpreter)
 {
     TempTree tree;
     std::string top = "Suite";
@@ -370,6 +373,15 @@ TEST(WindowsLongPaths, LongInstallationRootNeverFallsBack)
         EXPECT_EQ(run.status, 1) << lang;
         EXPECT_EQ(err, "Korvun tool - ERROR: Path too long for this system: " + refused) << lang;
     }
+
+    // No interpreter installed at all: no bin directory either.
+    ASSERT_TRUE(QDir(QString::fromStdString(root + "\\bin")).removeRecursively());
+    WinRun run = runWindows(tree / "suite/cmd/tool.exe", "tool x", tree.path());
+    ProbeReport probe = parseProbe(run.out);
+    ASSERT_TRUE(probe.ran) << withoutCarriageReturns(run.err);
+    EXPECT_NE(probe.commandLine.find("tool_org.exe"), std::string::npos) << probe.commandLine;
+    EXPECT_EQ(probe.args.at(1), "x") << probe.commandLine;
+    EXPECT_EQ(run.status, 0);
 }
 
 // The console's screen up to its cursor, as characters.
