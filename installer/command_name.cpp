@@ -60,7 +60,8 @@ char upper(char c)
 }
 
 // CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$ and CONOUT$ name devices in
-// every directory, whatever extension follows and in any letter case.
+// every directory, whatever extension follows and in any letter case; so do
+// COM and LPT with a superscript 1, 2 or 3 (Windows reads those as digits).
 bool isReservedDeviceName(const std::string& name)
 {
     std::string stem;
@@ -71,8 +72,12 @@ bool isReservedDeviceName(const std::string& name)
     for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
         if (stem == device)
             return true;
-    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1'
-        && stem[3] <= '9';
+    if (stem.compare(0, 3, "COM") != 0 && stem.compare(0, 3, "LPT") != 0)
+        return false;
+    const std::string number = stem.substr(3);
+    if (number.size() == 1)
+        return number[0] >= '1' && number[0] <= '9';
+    return number == "\xc2\xb9" || number == "\xc2\xb2" || number == "\xc2\xb3";
 }
 
 } // namespace

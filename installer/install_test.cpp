@@ -973,6 +973,10 @@ TEST(CommandName, TakesOnlyPlainNames)
         {"COM1.exe", nullptr, "is a reserved device name on Windows"},
         {"lpt9", nullptr, "is a reserved device name on Windows"},
         {"CONOUT$.exe", nullptr, "is a reserved device name on Windows"},
+        {"COM\xc2\xb9.exe", nullptr, "is a reserved device name on Windows"}, // COM¹
+        {"lpt\xc2\xb3", nullptr, "is a reserved device name on Windows"},      // LPT³
+        {"COM\xc2\xb9" "0", nullptr, nullptr},
+        {"COM\xc2\xbd", nullptr, nullptr}, // ½ is no digit
     };
     for (const auto& c : cases) {
         EXPECT_EQ(commandNameProblem(c.name, false), c.everywhere ? c.everywhere : "") << printableName(c.name);
