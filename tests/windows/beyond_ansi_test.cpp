@@ -417,9 +417,10 @@ TEST(WindowsConsole, MessagesAreWrittenAsCharacters)
 
     TempTree tree;
     SuiteLayout suite(tree, "Suite Ελληνικά 日本語", LAUNCHER_BINARY);
-    // The too-long line carries a German umlaut and the path: an
-    // interpreter directory beyond MAX_PATH gives it.
-    std::string bin = suite.base + "\\" + std::string(240, 'b') + "\\Ωμέγα";
+    // An interpreter directory that is not there: the fallback is tried
+    // (there is none), and the lines say so in German, naming the path with
+    // an umlaut and Greek letters, which code page 437 lacks in part.
+    std::string bin = suite.base + "\\Grüße\\Ωμέγα";
     EnvGuard root("KORVUNDIR", (suite.base + "\\root").c_str());
     EnvGuard orlembin("ORLEMBIN", bin.c_str());
     EnvGuard path("PATH", (suite.base + "\\suite\\cmd;C:\\windows\\system32;C:\\windows").c_str());
@@ -444,8 +445,9 @@ TEST(WindowsConsole, MessagesAreWrittenAsCharacters)
     SetConsoleOutputCP(oldCodePage);
 
     EXPECT_EQ(code, 1u);
-    EXPECT_NE(shown.find(L"Korvun tool - FEHLER: Pfad zu lang f\u00fcr dieses System: "), std::wstring::npos);
-    EXPECT_NE(shown.find(L"\u03a9\u03bc\u03ad\u03b3\u03b1\\Korvunperl.exe"), std::wstring::npos);
+    EXPECT_NE(shown.find(L"Korvun tool - FEHLER: CreateProcess fehlgeschlagen!"), std::wstring::npos);
+    EXPECT_NE(shown.find(L"Gr\u00fc\u00dfe\\\u03a9\u03bc\u03ad\u03b3\u03b1\\Korvunperl.exe\" nicht gefunden"),
+              std::wstring::npos);
 }
 
 // The catalog helper is held as the script is: fake_helper stands in for
